@@ -1,0 +1,13 @@
+#include "framework/db/Errors.h"
+
+namespace db {
+
+ConvertError ConvertError::notInteger(std::string_view text) {
+    return ConvertError("'" + std::string(text) + "' is not a valid integer value");
+}
+
+ConvertError ConvertError::notFloat(std::string_view text) {
+    return ConvertError("'" + std::string(text) + "' is not a valid floating point value");
+}
+
+}  // namespace db

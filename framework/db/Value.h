@@ -1,0 +1,35 @@
+// One stored value (NULL, integer, number or text) and the locale-independent
+// conversions between numbers and texts that every field uses.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace db {
+
+using Value = std::variant<std::monostate, std::int64_t, double, std::string>;
+
+inline bool isNull(const Value& v) { return std::holds_alternative<std::monostate>(v); }
+
+// General number format: up to 15 significant digits, no trailing zeros, no
+// thousands separator, '.' before decimals (2.50 -> "2.5", 3 -> "3").
+std::string formatNumber(double x);
+
+// Strict parses: the whole text must be the number (an optional sign, digits,
+// for floats a '.' fraction and an exponent); blanks around a float are allowed,
+// a text of blanks is not a number. Never depends on the process locale.
+std::optional<std::int64_t> parseInteger(std::string_view text);
+std::optional<double> parseFloat(std::string_view text);
+
+// The value as it reads in a text: NULL -> "", numbers in general format.
+std::string valueToText(const Value& v);
+
+// ASCII case-insensitive comparisons used by locate.
+bool equalsNoCase(std::string_view a, std::string_view b);
+bool startsWithNoCase(std::string_view text, std::string_view prefix);
+int compareNoCase(std::string_view a, std::string_view b);
+
+}  // namespace db

@@ -1,0 +1,133 @@
+// The data module: its statements, opening, and saves the database refuses.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "DeclarationDb.h"
+#include "framework/db/Errors.h"
+#include "store/Columns.h"
+
+namespace {
+
+TEST(Tdm, StatementsNameEveryColumnInTableOrder) {
+    EXPECT_TRUE(store::insertFirmeSql().starts_with("INSERT INTO firme\n  (cui, prefix, denumire, sufix, codjudet,"));
+    EXPECT_TRUE(store::insertFirmeSql().ends_with(":numerep, :prenumerep, :funcrep)"));
+    EXPECT_NE(store::insertFirmeSql().find("VALUES\n  (:cui, :prefix,"), std::string::npos);
+    EXPECT_TRUE(store::modifyFirmeSql().starts_with("UPDATE firme SET\n  cui = :cui,\n  prefix = :prefix,"));
+    EXPECT_TRUE(store::modifyFirmeSql().ends_with("funcrep = :funcrep\nWHERE\n  (id = :OLD_id)"));
+    EXPECT_EQ(store::deleteFirmeSql(), "DELETE FROM firme\nWHERE\n  (id = :OLD_id)");
+}
+
+TEST(Tdm, OpensTheThreeRecordSets) {
+    testsupport::DeclarationDb db;
+    db.exec("insert into firme (cui, denumire, prefix, sufix) values ('19', 'ALFA', 1, 1), ('123456789', 'BETA', 0, 0)");
+    store::Tdm dm(db.path);
+    EXPECT_EQ(dm.qryFirme.fieldCount(), 66);
+    EXPECT_EQ(dm.qryFirme.recordCount(), 2);
+    EXPECT_EQ(dm.qryFirme.fieldByName("cui").asString(), "123456789");  // ordered by cui as text
+    dm.qryFirme.next();
+    EXPECT_EQ(dm.denumireCompleta(), "S.C. ALFA S.R.L.");
+    EXPECT_EQ(dm.qryJudete.recordCount(), 42);
+    EXPECT_EQ(dm.qryJudete.fieldByName("denumire").asString(), "ALBA");
+    ASSERT_TRUE(dm.qryJudL.locate("denumire", std::string("bucuresti")));
+    EXPECT_EQ(dm.qryJudL.fieldByName("denumire").asString(), "BUCURESTI");
+    EXPECT_EQ(dm.qryJudete.fieldByName("denumire").asString(), "ALBA") << "two independent cursors";
+}
+
+TEST(Tdm, RefusesWhatIsNotADeclarationDatabase) {
+    testsupport::TempDir dir;
+    EXPECT_THROW(store::Tdm(dir.file("data/date.itm")), db::DatabaseError);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("data/date.itm"))) << "the program creates nothing";
+    {
+        db::Connection con(dir.file("half.itm"), db::Connection::OpenMode::CreateIfMissing);
+        con.exec("create table firme (id INTEGER PRIMARY KEY, cui TEXT)");
+    }
+    try {
+        store::Tdm dm(dir.file("half.itm"));
+        ADD_FAILURE();
+    } catch (const db::DatabaseError& e) {
+        EXPECT_STREQ(e.what(), "no such table: judete");
+    }
+}
+
+TEST(Tdm, NameCaptionFollowsEverySave) {
+    testsupport::DeclarationDb db;
+    store::Tdm dm(db.path);
+    std::string caption;
+    dm.onDenumireCompleta = [&](const std::string& s) { caption = s; };
+    dm.qryFirme.append();
+    dm.qryFirme.fieldByName("cui").setAsString("19");
+    dm.qryFirme.fieldByName("faliment").setAsString("0");
+    dm.qryFirme.fieldByName("prefix").setAsInteger(13);
+    dm.qryFirme.fieldByName("denumire").setAsString("BT");
+    dm.qryFirme.post();
+    EXPECT_EQ(caption, "Banca BT");
+}
+
+// A save the database refuses keeps the record set's state and the row as
+// prepared, and leaves nothing half-written in the file.
+class RefusedSave : public ::testing::Test {
+protected:
+    void appendRow(store::Tdm& dm) {
+        dm.qryFirme.append();
+        dm.qryFirme.fieldByName("cui").setAsString("19");
+        dm.qryFirme.fieldByName("faliment").setAsString("0");
+        dm.qryFirme.fieldByName("denumire").setAsString("POPESCU, ION");
+    }
+    void expectKeptAsPrepared(store::Tdm& dm) {
+        EXPECT_EQ(dm.qryFirme.state(), db::DataSetState::Insert);
+        EXPECT_EQ(dm.qryFirme.fieldByName("denumire").asString(), "POPESCU  ION");
+        EXPECT_EQ(dm.qryFirme.fieldByName("banca").asString(), " ");
+        EXPECT_EQ(dm.qryFirme.fieldByName("c252000").asString(), "0");
+    }
+    testsupport::DeclarationDb db;
+};
+
+TEST_F(RefusedSave, ReadOnlyFile) {
+    store::Tdm dm(db.path);
+    // Root ignores file permissions, so the read-only copy is made read-only by SQLite itself.
+    std::filesystem::permissions(db.path, std::filesystem::perms::owner_read);
+    dm.con.exec("PRAGMA query_only = 1");
+    appendRow(dm);
+    try {
+        dm.qryFirme.post();
+        ADD_FAILURE() << "saved into a read-only database";
+    } catch (const db::DatabaseError& e) {
+        EXPECT_NE(std::string(e.what()).find("readonly"), std::string::npos) << e.what();
+    }
+    expectKeptAsPrepared(dm);
+    std::filesystem::permissions(db.path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_EQ(db.count(), 0);
+}
+
+TEST_F(RefusedSave, LockedByAnotherProcess) {
+    store::Tdm dm(db.path);
+    dm.con.setBusyTimeout(0);
+    db::Connection other(db.path);
+    other.exec("BEGIN IMMEDIATE; insert into firme (cui) values ('999');");
+    appendRow(dm);
+    try {
+        dm.qryFirme.post();
+        ADD_FAILURE() << "saved past another writer's lock";
+    } catch (const db::DatabaseError& e) {
+        EXPECT_STREQ(e.what(), "database is locked");
+    }
+    expectKeptAsPrepared(dm);
+    other.exec("ROLLBACK");
+    EXPECT_EQ(db.count(), 0);
+    dm.qryFirme.post();
+    EXPECT_EQ(db.count("cui = '19' and denumire = 'POPESCU  ION'"), 1);
+}
+
+TEST_F(RefusedSave, ConstraintViolation) {
+    db.exec("create unique index firme_cui on firme(cui); insert into firme (cui) values ('19');");
+    store::Tdm dm(db.path);
+    appendRow(dm);
+    EXPECT_THROW(dm.qryFirme.post(), db::DatabaseError);
+    expectKeptAsPrepared(dm);
+    EXPECT_EQ(db.count(), 1);
+    dm.qryFirme.cancel();
+    EXPECT_EQ(dm.qryFirme.recordCount(), 1);
+}
+
+}  // namespace

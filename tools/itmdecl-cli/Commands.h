@@ -1,0 +1,17 @@
+// The commands of itmdecl-cli. Each takes its arguments (after the command name)
+// and the output streams, and returns the process exit status.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace cli {
+
+using Args = std::vector<std::string>;
+
+int cmdInitDb(const Args& args, std::ostream& out, std::ostream& err);
+int cmdCheck(const Args& args, std::ostream& out, std::ostream& err);
+int cmdFormula(const Args& args, std::ostream& out, std::ostream& err);
+
+}  // namespace cli

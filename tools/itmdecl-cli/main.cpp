@@ -1,0 +1,54 @@
+// itmdecl-cli: the command-line companion of the declaration program.
+#include <iostream>
+#include <string_view>
+
+#include "Commands.h"
+#include "Options.h"
+
+namespace {
+
+struct Command {
+    std::string_view name;
+    int (*run)(const cli::Args&, std::ostream&, std::ostream&);
+    std::string_view usage;
+};
+
+constexpr Command kCommands[] = {
+    {"init-db", cli::cmdInitDb, "init-db [--db PATH]        creeaza baza de date cu tabelele si judetele"},
+    {"check", cli::cmdCheck, "check CODE                 verifica un cod fiscal (C.U.I. sau C.N.P.)"},
+#ifdef ITMDECL_CLI_FORMULA
+    {"formula", cli::cmdFormula, "formula EXPR [NUME=VALOARE ...]  calculeaza o formula"},
+#endif
+};
+
+int usage(std::ostream& err) {
+    err << "Utilizare: itmdecl-cli COMANDA [ARGUMENTE]\n";
+    for (const Command& c : kCommands) err << "  " << c.usage << "\n";
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return usage(std::cerr);
+    const std::string_view name = argv[1];
+    cli::Args args(argv + 2, argv + argc);
+    for (const Command& c : kCommands) {
+        if (c.name != name) continue;
+        try {
+            return c.run(args, std::cout, std::cerr);
+        } catch (const cli::UsageError& e) {
+            std::cerr << "itmdecl-cli " << name << ": " << e.message << "\n";
+            return usage(std::cerr);
+        } catch (const std::exception& e) {
+            std::cerr << e.what() << "\n";
+            return 2;
+        }
+    }
+    if (name == "--help" || name == "-h" || name == "help") {
+        usage(std::cout);
+        return 0;
+    }
+    std::cerr << "itmdecl-cli: comanda necunoscuta: " << name << "\n";
+    return usage(std::cerr);
+}
