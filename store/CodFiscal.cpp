@@ -39,7 +39,8 @@ bool codFiscalValid(std::string_view text) {
         std::vector<std::string_view> p(10 - n, std::string_view("0"));
         p.insert(p.end(), chars.begin(), chars.end());
         int s = 0;
-        for (int i = 0; i < 9; ++i) s += digit(key.substr(i, 1)) * digit(p[i]);
+        for (int i = 0; i < 9; ++i)
+            s += digit(key.substr(i, 1)) * digit(p[i]);
         int r = (s * 10) % 11;
         if (r == 10) r = 0;
         return digit(p[9]) == r;
@@ -47,7 +48,8 @@ bool codFiscalValid(std::string_view text) {
     if (n == 13) {
         static constexpr int weights[12] = {2, 7, 9, 1, 4, 6, 3, 5, 8, 2, 7, 9};
         int s = 0;
-        for (int i = 0; i < 12; ++i) s += weights[i] * digit(chars[i]);
+        for (int i = 0; i < 12; ++i)
+            s += weights[i] * digit(chars[i]);
         const int r = s % 11;
         const bool a = r == 10 && chars[12] == "1";
         const bool b = digit(chars[12]) == r;

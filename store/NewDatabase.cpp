@@ -19,9 +19,12 @@ void createDatabase(const std::string& path) {
         throw db::DatabaseError("Fisierul " + path + " exista deja; nu a fost modificat.");
     if (target.has_parent_path()) {
         fs::create_directories(target.parent_path(), ec);
-        if (ec) throw db::DatabaseError("Nu se poate crea directorul " + target.parent_path().string() + ": " + ec.message());
+        if (ec)
+            throw db::DatabaseError("Nu se poate crea directorul " + target.parent_path().string() + ": " +
+                                    ec.message());
     }
-    const fs::path temp = target.parent_path() / ("." + target.filename().string() + ".new-" + std::to_string(getpid()));
+    const fs::path temp =
+        target.parent_path() / ("." + target.filename().string() + ".new-" + std::to_string(getpid()));
     fs::remove(temp, ec);
     try {
         db::Connection con(temp.string(), db::Connection::OpenMode::CreateIfMissing);

@@ -23,11 +23,12 @@ void writeOrZero(db::Field& f, std::string_view text) {
 void prepareRecord(db::RecordSet& ds) {
     if (ds.fieldByName("faliment").asInteger() == 0) {
         static constexpr std::pair<std::string_view, std::string_view> wiped[] = {
-            {"lcui", "0"},   {"ldenumire", ""}, {"lcodjudet", ""}, {"lloc", ""},       {"lsector", "0"},
-            {"lstr", ""},    {"lnr", ""},       {"lbloc", ""},     {"lscara", ""},     {"lap", ""},
-            {"lcodpostal", ""}, {"lemail", ""}, {"ltelefon", ""},  {"lzi", ""},        {"lln", ""},
-            {"lan", ""}};
-        for (const auto& [name, text] : wiped) ds.fieldByName(name).setAsString(text);
+            {"lcui", "0"},    {"ldenumire", ""}, {"lcodjudet", ""},  {"lloc", ""},
+            {"lsector", "0"}, {"lstr", ""},      {"lnr", ""},        {"lbloc", ""},
+            {"lscara", ""},   {"lap", ""},       {"lcodpostal", ""}, {"lemail", ""},
+            {"ltelefon", ""}, {"lzi", ""},       {"lln", ""},        {"lan", ""}};
+        for (const auto& [name, text] : wiped)
+            ds.fieldByName(name).setAsString(text);
     }
 
     for (int no = 2; no <= ds.fieldCount(); ++no) {

@@ -15,17 +15,17 @@ namespace store {
 // record sets. Throws db::DatabaseError with SQLite's message when the file is
 // missing, is not a database, or lacks a table; nothing is created.
 class Tdm {
-public:
+  public:
     static constexpr const char* kDatabasePath = "data/date.itm";
 
     explicit Tdm(const std::string& databasePath = kDatabasePath);
 
     db::Connection con;
-    db::RecordSet qryFirme;   // select * from firme order by cui; saved through uFirmez
+    db::RecordSet qryFirme;  // select * from firme order by cui; saved through uFirmez
     db::DataSource sFirme;
     db::RecordSet qryJudete;  // counties for the organisation
     db::DataSource sJudete;
-    db::RecordSet qryJudL;    // counties for the liquidator: a cursor of its own
+    db::RecordSet qryJudL;  // counties for the liquidator: a cursor of its own
     db::DataSource sJudL;
 
     // Before-post hook of qryFirme: record preparation, then the name caption.

@@ -1,8 +1,8 @@
 // Opening and refreshing qryFirme against a bare sqlite3_step loop over the same
 // select, locating by fiscal code, and the memory of the open record set.
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 #include <malloc.h>
+#include <sqlite3.h>
 
 #include <cstdio>
 #include <map>
@@ -33,9 +33,14 @@ void BM_BareStep(benchmark::State& state) {
         while (sqlite3_step(st) == SQLITE_ROW) {
             for (int c = 0; c < n; ++c) {
                 switch (sqlite3_column_type(st, c)) {
-                    case SQLITE_INTEGER: bytes += static_cast<std::size_t>(sqlite3_column_int64(st, c)); break;
-                    case SQLITE_FLOAT: bytes += static_cast<std::size_t>(sqlite3_column_double(st, c)); break;
-                    case SQLITE_NULL: break;
+                    case SQLITE_INTEGER:
+                        bytes += static_cast<std::size_t>(sqlite3_column_int64(st, c));
+                        break;
+                    case SQLITE_FLOAT:
+                        bytes += static_cast<std::size_t>(sqlite3_column_double(st, c));
+                        break;
+                    case SQLITE_NULL:
+                        break;
                     default:
                         benchmark::DoNotOptimize(sqlite3_column_text(st, c));
                         bytes += static_cast<std::size_t>(sqlite3_column_bytes(st, c));
@@ -91,7 +96,8 @@ void BM_LocateExact(benchmark::State& state) {
     Lookups l = lookups(rs);
     rs.locate("cui", l.exact[0]);  // the index is built by the first search of a column
     std::size_t i = 0;
-    for (auto _ : state) benchmark::DoNotOptimize(rs.locate("cui", l.exact[i++ % l.exact.size()]));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(rs.locate("cui", l.exact[i++ % l.exact.size()]));
 }
 
 void BM_LocatePrefix(benchmark::State& state) {
@@ -101,7 +107,8 @@ void BM_LocatePrefix(benchmark::State& state) {
     Lookups l = lookups(rs);
     rs.locate("cui", l.prefix[0], {true, true});
     std::size_t i = 0;
-    for (auto _ : state) benchmark::DoNotOptimize(rs.locate("cui", l.prefix[i++ % l.prefix.size()], {true, true}));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(rs.locate("cui", l.prefix[i++ % l.prefix.size()], {true, true}));
 }
 
 // The first search of a column pays for its index.
@@ -164,9 +171,11 @@ int main(int argc, char** argv) {
     }
     reporter.absolute("exact locate on cui, 100000 rows", "BM_LocateExact/100000", 1.0);
     reporter.absolute("prefix locate on cui, 100000 rows", "BM_LocatePrefix/100000", 1.0);
-    reporter.info("first locate of a column (index built), 100000", "BM_FirstLocateWithIndexBuild/100000/iterations:5");
+    reporter.info("first locate of a column (index built), 100000",
+                  "BM_FirstLocateWithIndexBuild/100000/iterations:5");
     const double mb = reporter.counter("BM_ResidentMemory/100000/iterations:1", "resident_MB");
-    if (mb >= 0) std::printf("%-48s %10.1f MB  (limit 150 MB) %s\n", "resident memory of qryFirme, 100000 rows", mb,
-                             mb <= 150 ? "ok" : "OVER");
+    if (mb >= 0)
+        std::printf("%-48s %10.1f MB  (limit 150 MB) %s\n", "resident memory of qryFirme, 100000 rows", mb,
+                    mb <= 150 ? "ok" : "OVER");
     benchmark::Shutdown();
 }

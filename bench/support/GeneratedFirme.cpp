@@ -47,7 +47,8 @@ void generateFirme(const std::string& path, int count) {
         auto text = [&](std::string_view col) -> db::Value {
             if (col == "cui") return cui;
             if (col == "denumire") return "FIRMA DE TEST NUMARUL " + std::to_string(i);
-            if (col == "codjudet") return std::string(num(1, 40) < 10 ? "0" : "") + std::to_string(num(1, 40));
+            if (col == "codjudet")
+                return std::string(num(1, 40) < 10 ? "0" : "") + std::to_string(num(1, 40));
             if (col == "loc" || col == "lloc") return std::string(towns[num(0, 5)]);
             if (col == "str" || col == "lstr") return std::string(streets[num(0, 4)]);
             if (col == "nr" || col == "lnr") return std::to_string(num(1, 200));
@@ -70,16 +71,24 @@ void generateFirme(const std::string& path, int count) {
         int p = 1;
         for (std::string_view col : store::firmeColumns) {
             db::Value v;
-            if (col == "prefix") v = std::int64_t{num(0, 13)};
-            else if (col == "sufix") v = std::int64_t{num(0, 5)};
-            else if (col == "sector" || col == "lsector") v = std::int64_t{0};
-            else if (col == "faliment") v = std::int64_t{bankrupt ? 1 : 0};
-            else if (col == "lzi") v = std::int64_t{bankrupt ? num(1, 28) : 0};
-            else if (col == "lln") v = std::int64_t{bankrupt ? num(1, 12) : 0};
-            else if (col == "lan") v = std::int64_t{bankrupt ? num(2000, 2006) : 0};
+            if (col == "prefix")
+                v = std::int64_t{num(0, 13)};
+            else if (col == "sufix")
+                v = std::int64_t{num(0, 5)};
+            else if (col == "sector" || col == "lsector")
+                v = std::int64_t{0};
+            else if (col == "faliment")
+                v = std::int64_t{bankrupt ? 1 : 0};
+            else if (col == "lzi")
+                v = std::int64_t{bankrupt ? num(1, 28) : 0};
+            else if (col == "lln")
+                v = std::int64_t{bankrupt ? num(1, 12) : 0};
+            else if (col == "lan")
+                v = std::int64_t{bankrupt ? num(2000, 2006) : 0};
             else if (col.starts_with("c25") || col.starts_with("c75") || col[0] == 'd' || col[0] == 'p')
                 v = std::int64_t{num(0, 50000)};
-            else v = text(col);
+            else
+                v = text(col);
             ins.bind(p++, v);
         }
         ins.run();

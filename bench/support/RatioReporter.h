@@ -12,14 +12,15 @@
 namespace benchsupport {
 
 class RatioReporter : public benchmark::ConsoleReporter {
-public:
+  public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs) {
             if (r.run_type != Run::RT_Iteration && r.aggregate_name != "median") continue;
             std::string name = r.benchmark_name();
             if (r.run_type == Run::RT_Aggregate) name = name.substr(0, name.rfind('_'));
             nanos[name] = r.GetAdjustedRealTime() * toNanos(r.time_unit);
-            for (const auto& [k, c] : r.counters) counters[name + ":" + k] = c.value;
+            for (const auto& [k, c] : r.counters)
+                counters[name + ":" + k] = c.value;
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -37,14 +38,15 @@ public:
     void ratio(const char* label, const std::string& ours, const std::string& anchor, double limit) const {
         const double a = time(ours), b = time(anchor);
         if (a < 0 || b <= 0) return;
-        std::printf("%-48s %10.3f ms / %10.3f ms = %5.2f  (limit %.2f) %s\n", label, a / 1e6, b / 1e6, a / b, limit,
-                    a / b <= limit ? "ok" : "OVER");
+        std::printf("%-48s %10.3f ms / %10.3f ms = %5.2f  (limit %.2f) %s\n", label, a / 1e6, b / 1e6, a / b,
+                    limit, a / b <= limit ? "ok" : "OVER");
     }
     // Prints "label: time (limit ms)".
     void absolute(const char* label, const std::string& name, double limitMs) const {
         const double a = time(name);
         if (a < 0) return;
-        std::printf("%-48s %10.4f ms  (limit %.2f ms) %s\n", label, a / 1e6, limitMs, a / 1e6 <= limitMs ? "ok" : "OVER");
+        std::printf("%-48s %10.4f ms  (limit %.2f ms) %s\n", label, a / 1e6, limitMs,
+                    a / 1e6 <= limitMs ? "ok" : "OVER");
     }
 
     // Prints "label: time" for a figure without a limit of its own.
@@ -53,13 +55,17 @@ public:
         if (a >= 0) std::printf("%-48s %10.4f ms\n", label, a / 1e6);
     }
 
-private:
+  private:
     static double toNanos(benchmark::TimeUnit u) {
         switch (u) {
-            case benchmark::kSecond: return 1e9;
-            case benchmark::kMillisecond: return 1e6;
-            case benchmark::kMicrosecond: return 1e3;
-            default: return 1;
+            case benchmark::kSecond:
+                return 1e9;
+            case benchmark::kMillisecond:
+                return 1e6;
+            case benchmark::kMicrosecond:
+                return 1e3;
+            default:
+                return 1;
         }
     }
     std::map<std::string, double> nanos;

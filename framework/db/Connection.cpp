@@ -20,7 +20,9 @@ Connection::Connection(const std::string& path, OpenMode mode) : path_(path) {
     setBusyTimeout(1000);
 }
 
-Connection::~Connection() { sqlite3_close_v2(db_); }
+Connection::~Connection() {
+    sqlite3_close_v2(db_);
+}
 
 void Connection::exec(const std::string& sql) {
     char* err = nullptr;
@@ -31,10 +33,16 @@ void Connection::exec(const std::string& sql) {
     }
 }
 
-void Connection::setBusyTimeout(int milliseconds) { sqlite3_busy_timeout(db_, milliseconds); }
+void Connection::setBusyTimeout(int milliseconds) {
+    sqlite3_busy_timeout(db_, milliseconds);
+}
 
-long long Connection::lastInsertRowId() const { return sqlite3_last_insert_rowid(db_); }
+long long Connection::lastInsertRowId() const {
+    return sqlite3_last_insert_rowid(db_);
+}
 
-std::string Connection::errorMessage() const { return sqlite3_errmsg(db_); }
+std::string Connection::errorMessage() const {
+    return sqlite3_errmsg(db_);
+}
 
 }  // namespace db

@@ -9,7 +9,7 @@ struct sqlite3;
 namespace db {
 
 class Connection {
-public:
+  public:
     enum class OpenMode { ExistingOnly, CreateIfMissing };
 
     // Opens the file; with ExistingOnly a missing file is a DatabaseError
@@ -35,7 +35,7 @@ public:
     // SQLite's message for the last failure.
     std::string errorMessage() const;
 
-private:
+  private:
     sqlite3* db_ = nullptr;
     std::string path_;
 };

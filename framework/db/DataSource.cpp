@@ -7,11 +7,14 @@
 
 namespace db {
 
-DataSource::DataSource(RecordSet* recordSet) { setRecordSet(recordSet); }
+DataSource::DataSource(RecordSet* recordSet) {
+    setRecordSet(recordSet);
+}
 
 DataSource::~DataSource() {
     setRecordSet(nullptr);
-    for (DataLink* l : std::vector<DataLink*>(links_)) l->setDataSource(nullptr);
+    for (DataLink* l : std::vector<DataLink*>(links_))
+        l->setDataSource(nullptr);
 }
 
 void DataSource::setRecordSet(RecordSet* rs) {
@@ -26,7 +29,9 @@ void DataSource::attach(DataLink* link) {
     if (std::find(links_.begin(), links_.end(), link) == links_.end()) links_.push_back(link);
 }
 
-void DataSource::detach(DataLink* link) { std::erase(links_, link); }
+void DataSource::detach(DataLink* link) {
+    std::erase(links_, link);
+}
 
 void DataSource::notify(DataEvent e, const Field* field) {
     if (links_.empty()) return;
@@ -48,7 +53,9 @@ void DataLink::setDataSource(DataSource* source) {
     dataEvent(DataEvent::ActiveChanged, nullptr);
 }
 
-RecordSet* DataLink::recordSet() const { return source_ ? source_->recordSet() : nullptr; }
+RecordSet* DataLink::recordSet() const {
+    return source_ ? source_->recordSet() : nullptr;
+}
 
 bool DataLink::active() const {
     RecordSet* rs = recordSet();

@@ -25,7 +25,7 @@ enum class DataEvent {
 class DataLink;
 
 class DataSource {
-public:
+  public:
     explicit DataSource(RecordSet* recordSet = nullptr);
     ~DataSource();
     DataSource(const DataSource&) = delete;
@@ -38,7 +38,7 @@ public:
     // detached while the event is under way is not called.
     void notify(DataEvent e, const Field* field);
 
-private:
+  private:
     friend class DataLink;
     friend class RecordSet;
     void attach(DataLink* link);
@@ -50,7 +50,7 @@ private:
 
 // Base observer: override the hooks, or use FieldDataLink's callbacks.
 class DataLink {
-public:
+  public:
     DataLink() = default;
     virtual ~DataLink();
     DataLink(const DataLink&) = delete;
@@ -64,17 +64,17 @@ public:
     // The record set edits or inserts.
     bool editing() const;
 
-protected:
+  protected:
     friend class DataSource;
     virtual void dataEvent(DataEvent e, const Field* field) = 0;
 
-private:
+  private:
     DataSource* source_ = nullptr;
 };
 
 // A link bound to one field by name, as the data-aware controls use it.
 class FieldDataLink : public DataLink {
-public:
+  public:
     const std::string& fieldName() const { return fieldName_; }
     void setFieldName(const std::string& name);
     // The field of that name in the open record set, or nullptr.
@@ -89,10 +89,10 @@ public:
     // Post is about to run: write the control's text into the field.
     std::function<void()> onUpdateData;
 
-protected:
+  protected:
     void dataEvent(DataEvent e, const Field* field) override;
 
-private:
+  private:
     std::string fieldName_;
 };
 

@@ -11,7 +11,7 @@ namespace db {
 // A text that cannot be converted to the number a field or a rule needs.
 // Message: "'12A' is not a valid integer value" and the like.
 class ConvertError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 
     static ConvertError notInteger(std::string_view text);
@@ -20,7 +20,7 @@ public:
 
 // A failure reported by SQLite (its own message) or by the record set layer.
 class DatabaseError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 

@@ -18,7 +18,7 @@ enum class FieldKind { Integer, Number, Text };
 FieldKind fieldKindForDeclType(std::string_view declType);
 
 class Field {
-public:
+  public:
     Field(RecordSet& owner, int index, std::string name, FieldKind kind)
         : owner_(&owner), index_(index), name_(std::move(name)), kind_(kind) {}
 
@@ -51,7 +51,7 @@ public:
     void setValue(const Value& v);
     void clear();
 
-private:
+  private:
     Value convert(const Value& v) const;
 
     RecordSet* owner_;

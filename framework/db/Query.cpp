@@ -14,9 +14,13 @@ Query::Query(Connection& con, std::string_view sql) : con_(&con) {
     }
 }
 
-Query::~Query() { sqlite3_finalize(stmt_); }
+Query::~Query() {
+    sqlite3_finalize(stmt_);
+}
 
-Query::Query(Query&& o) noexcept : con_(o.con_), stmt_(o.stmt_) { o.stmt_ = nullptr; }
+Query::Query(Query&& o) noexcept : con_(o.con_), stmt_(o.stmt_) {
+    o.stmt_ = nullptr;
+}
 
 Query& Query::operator=(Query&& o) noexcept {
     if (this != &o) {
@@ -28,9 +32,13 @@ Query& Query::operator=(Query&& o) noexcept {
     return *this;
 }
 
-void Query::fail() const { throw DatabaseError(sqlite3_errmsg(con_->handle())); }
+void Query::fail() const {
+    throw DatabaseError(sqlite3_errmsg(con_->handle()));
+}
 
-int Query::parameterCount() const { return sqlite3_bind_parameter_count(stmt_); }
+int Query::parameterCount() const {
+    return sqlite3_bind_parameter_count(stmt_);
+}
 
 std::string Query::parameterName(int index) const {
     const char* n = sqlite3_bind_parameter_name(stmt_, index);
@@ -40,9 +48,15 @@ std::string Query::parameterName(int index) const {
 void Query::bind(int index, const Value& v) {
     int rc = SQLITE_OK;
     switch (v.index()) {
-        case 0: rc = sqlite3_bind_null(stmt_, index); break;
-        case 1: rc = sqlite3_bind_int64(stmt_, index, std::get<std::int64_t>(v)); break;
-        case 2: rc = sqlite3_bind_double(stmt_, index, std::get<double>(v)); break;
+        case 0:
+            rc = sqlite3_bind_null(stmt_, index);
+            break;
+        case 1:
+            rc = sqlite3_bind_int64(stmt_, index, std::get<std::int64_t>(v));
+            break;
+        case 2:
+            rc = sqlite3_bind_double(stmt_, index, std::get<double>(v));
+            break;
         case 3: {
             const std::string& s = std::get<std::string>(v);
             rc = sqlite3_bind_text(stmt_, index, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
@@ -78,11 +92,17 @@ void Query::run() {
     }
 }
 
-void Query::reset() { sqlite3_reset(stmt_); }
+void Query::reset() {
+    sqlite3_reset(stmt_);
+}
 
-void Query::clearBindings() { sqlite3_clear_bindings(stmt_); }
+void Query::clearBindings() {
+    sqlite3_clear_bindings(stmt_);
+}
 
-int Query::columnCount() const { return sqlite3_column_count(stmt_); }
+int Query::columnCount() const {
+    return sqlite3_column_count(stmt_);
+}
 
 std::string Query::columnName(int col) const {
     const char* n = sqlite3_column_name(stmt_, col);
@@ -96,9 +116,12 @@ std::string Query::columnDeclType(int col) const {
 
 Value Query::column(int col) const {
     switch (sqlite3_column_type(stmt_, col)) {
-        case SQLITE_INTEGER: return static_cast<std::int64_t>(sqlite3_column_int64(stmt_, col));
-        case SQLITE_FLOAT: return sqlite3_column_double(stmt_, col);
-        case SQLITE_NULL: return std::monostate{};
+        case SQLITE_INTEGER:
+            return static_cast<std::int64_t>(sqlite3_column_int64(stmt_, col));
+        case SQLITE_FLOAT:
+            return sqlite3_column_double(stmt_, col);
+        case SQLITE_NULL:
+            return std::monostate{};
         default: {
             const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, col));
             int n = sqlite3_column_bytes(stmt_, col);
@@ -107,6 +130,8 @@ Value Query::column(int col) const {
     }
 }
 
-int Query::changes() const { return sqlite3_changes(con_->handle()); }
+int Query::changes() const {
+    return sqlite3_changes(con_->handle());
+}
 
 }  // namespace db

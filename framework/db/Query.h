@@ -15,7 +15,7 @@ namespace db {
 class Connection;
 
 class Query {
-public:
+  public:
     // Prepares the statement; throws DatabaseError with SQLite's message.
     Query(Connection& con, std::string_view sql);
     ~Query();
@@ -50,7 +50,7 @@ public:
 
     sqlite3_stmt* handle() const { return stmt_; }
 
-private:
+  private:
     [[noreturn]] void fail() const;
 
     Connection* con_;

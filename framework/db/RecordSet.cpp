@@ -40,8 +40,10 @@ struct RecordSet::ColumnIndex {
             return c != 0 ? c < 0 : a.second < b.second;
         });
         tree.assign(2 * n, 0);
-        for (size_t i = 0; i < n; ++i) tree[n + i] = sorted[i].second;
-        for (size_t i = n; i-- > 1;) tree[i] = std::min(tree[2 * i], tree[2 * i + 1]);
+        for (size_t i = 0; i < n; ++i)
+            tree[n + i] = sorted[i].second;
+        for (size_t i = n; i-- > 1;)
+            tree[i] = std::min(tree[2 * i], tree[2 * i + 1]);
     }
 
     std::uint32_t rangeMin(size_t lo, size_t hi) const {  // [lo, hi), not empty
@@ -55,8 +57,9 @@ struct RecordSet::ColumnIndex {
     }
 
     std::optional<std::uint32_t> find(std::string_view value, bool partial) const {
-        auto lo = std::lower_bound(sorted.begin(), sorted.end(), value,
-                                   [](const auto& e, std::string_view v) { return compareNoCase(e.first, v) < 0; });
+        auto lo =
+            std::lower_bound(sorted.begin(), sorted.end(), value,
+                             [](const auto& e, std::string_view v) { return compareNoCase(e.first, v) < 0; });
         if (lo == sorted.end()) return std::nullopt;
         if (!partial) {
             if (compareNoCase(lo->first, value) != 0) return std::nullopt;
@@ -72,7 +75,8 @@ struct RecordSet::ColumnIndex {
 RecordSet::RecordSet(Connection& con, std::string selectSql) : con_(con), selectSql_(std::move(selectSql)) {}
 
 RecordSet::~RecordSet() {
-    for (DataSource* s : std::vector<DataSource*>(sources_)) s->setRecordSet(nullptr);
+    for (DataSource* s : std::vector<DataSource*>(sources_))
+        s->setRecordSet(nullptr);
 }
 
 void RecordSet::setUpdateSql(std::string insertSql, std::string modifySql, std::string deleteSql) {
@@ -84,9 +88,13 @@ void RecordSet::setUpdateSql(std::string insertSql, std::string modifySql, std::
     deleteQuery_.reset();
 }
 
-void RecordSet::addSource(DataSource* s) { sources_.push_back(s); }
+void RecordSet::addSource(DataSource* s) {
+    sources_.push_back(s);
+}
 
-void RecordSet::removeSource(DataSource* s) { std::erase(sources_, s); }
+void RecordSet::removeSource(DataSource* s) {
+    std::erase(sources_, s);
+}
 
 void RecordSet::notify(DataEvent e, const Field* f) {
     if (disableCount_ > 0 && e != DataEvent::UpdateRecord) return;
@@ -97,7 +105,9 @@ void RecordSet::notify(DataEvent e, const Field* f) {
     }
 }
 
-void RecordSet::disableControls() { ++disableCount_; }
+void RecordSet::disableControls() {
+    ++disableCount_;
+}
 
 void RecordSet::enableControls() {
     if (disableCount_ > 0 && --disableCount_ == 0) notify(DataEvent::DataSetChanged);
@@ -109,8 +119,8 @@ void RecordSet::readRows() {
     if (fields_.empty() || static_cast<int>(fields_.size()) != n) {
         fields_.clear();
         for (int c = 0; c < n; ++c)
-            fields_.push_back(
-                std::make_unique<Field>(*this, c, q.columnName(c), fieldKindForDeclType(q.columnDeclType(c))));
+            fields_.push_back(std::make_unique<Field>(*this, c, q.columnName(c),
+                                                      fieldKindForDeclType(q.columnDeclType(c))));
     }
     std::vector<PackedRow> rows;
     rows.reserve(rows_.size());
@@ -181,9 +191,11 @@ Field& RecordSet::fieldByNumber(int fieldNo) {
 }
 
 void RecordSet::checkBrowse(const char* operation) const {
-    if (state_ == DataSetState::Inactive) throw DatabaseError("Cannot perform this operation on a closed dataset");
+    if (state_ == DataSetState::Inactive)
+        throw DatabaseError("Cannot perform this operation on a closed dataset");
     if (state_ != DataSetState::Browse)
-        throw DatabaseError(std::string("Cannot ") + operation + " while a record is being edited or inserted");
+        throw DatabaseError(std::string("Cannot ") + operation +
+                            " while a record is being edited or inserted");
 }
 
 void RecordSet::checkEditing() const {
@@ -201,9 +213,13 @@ int RecordSet::recNo() const {
     return cur_ + 1;
 }
 
-int RecordSet::rowIndex(int pos) const { return filtered_ ? static_cast<int>(view_[pos]) : pos; }
+int RecordSet::rowIndex(int pos) const {
+    return filtered_ ? static_cast<int>(view_[pos]) : pos;
+}
 
-const PackedRow& RecordSet::visibleRow(int pos) const { return rows_[rowIndex(pos)]; }
+const PackedRow& RecordSet::visibleRow(int pos) const {
+    return rows_[rowIndex(pos)];
+}
 
 Value RecordSet::currentValue(int col) const {
     if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) return buffer_[col];
@@ -224,12 +240,24 @@ void RecordSet::moveTo(int pos) {
     notify(DataEvent::RecordMoved);
 }
 
-void RecordSet::first() { moveTo(0); }
-void RecordSet::last() { moveTo(recordCount() - 1); }
-void RecordSet::next() { moveTo(cur_ + 1); }
-void RecordSet::prior() { moveTo(cur_ - 1); }
-void RecordSet::moveBy(int distance) { moveTo(cur_ + distance); }
-void RecordSet::setRecNo(int recNo) { moveTo(recNo - 1); }
+void RecordSet::first() {
+    moveTo(0);
+}
+void RecordSet::last() {
+    moveTo(recordCount() - 1);
+}
+void RecordSet::next() {
+    moveTo(cur_ + 1);
+}
+void RecordSet::prior() {
+    moveTo(cur_ - 1);
+}
+void RecordSet::moveBy(int distance) {
+    moveTo(cur_ + distance);
+}
+void RecordSet::setRecNo(int recNo) {
+    moveTo(recNo - 1);
+}
 
 void RecordSet::edit() {
     if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) return;
@@ -237,7 +265,8 @@ void RecordSet::edit() {
     if (cur_ < 0) throw DatabaseError("Nu exista nicio inregistrare de modificat");
     const PackedRow& row = visibleRow(cur_);
     buffer_.resize(fields_.size());
-    for (int c = 0; c < fieldCount(); ++c) buffer_[c] = row.value(c);
+    for (int c = 0; c < fieldCount(); ++c)
+        buffer_[c] = row.value(c);
     state_ = DataSetState::Edit;
     notify(DataEvent::StateChanged);
 }
@@ -265,9 +294,12 @@ void RecordSet::bindParameters(Query& q, const std::vector<Value>& values, const
         if (!name.empty() && (name[0] == ':' || name[0] == '@' || name[0] == '$')) name.erase(0, 1);
         const bool old = name.size() > 4 && equalsNoCase(std::string_view(name).substr(0, 4), "OLD_");
         Field& f = fieldByName(old ? std::string_view(name).substr(4) : std::string_view(name));
-        if (old) q.bind(i, original ? original->value(f.index()) : Value{});
-        else if (!values.empty()) q.bind(i, values[f.index()]);
-        else q.bind(i, original ? original->value(f.index()) : Value{});
+        if (old)
+            q.bind(i, original ? original->value(f.index()) : Value{});
+        else if (!values.empty())
+            q.bind(i, values[f.index()]);
+        else
+            q.bind(i, original ? original->value(f.index()) : Value{});
     }
 }
 
@@ -287,7 +319,8 @@ void RecordSet::post() {
         if (filtered_) {
             std::string scratch;
             if (rows_.back().textOf(filterCol_, scratch) == filterValue_) view_.push_back(index);
-            cur_ = view_.empty() ? -1 : (view_.back() == index ? static_cast<int>(view_.size()) - 1 : savedCur_);
+            cur_ =
+                view_.empty() ? -1 : (view_.back() == index ? static_cast<int>(view_.size()) - 1 : savedCur_);
         } else {
             cur_ = static_cast<int>(index);
         }
@@ -339,7 +372,9 @@ void RecordSet::deleteRecord() {
     notify(DataEvent::DataSetChanged);
 }
 
-void RecordSet::invalidateIndexes() { indexes_.clear(); }
+void RecordSet::invalidateIndexes() {
+    indexes_.clear();
+}
 
 const RecordSet::ColumnIndex& RecordSet::indexFor(int col) {
     auto& slot = indexes_[col];
@@ -377,8 +412,10 @@ void RecordSet::setFilter(const std::string& filter) {
     // column='value' with a quote inside the value written twice
     auto eq = filter.find('=');
     auto trim = [](std::string_view s) {
-        while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-        while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+        while (!s.empty() && s.front() == ' ')
+            s.remove_prefix(1);
+        while (!s.empty() && s.back() == ' ')
+            s.remove_suffix(1);
         return s;
     };
     if (eq == std::string::npos) throw DatabaseError("Filtru incorect: " + filter);
@@ -390,8 +427,10 @@ void RecordSet::setFilter(const std::string& filter) {
     std::string_view inner = quoted.substr(1, quoted.size() - 2);
     for (size_t i = 0; i < inner.size(); ++i) {
         if (inner[i] == '\'') {
-            if (i + 1 < inner.size() && inner[i + 1] == '\'') ++i;
-            else throw DatabaseError("Filtru incorect: " + filter);
+            if (i + 1 < inner.size() && inner[i + 1] == '\'')
+                ++i;
+            else
+                throw DatabaseError("Filtru incorect: " + filter);
         }
         value += inner[i];
     }
@@ -428,7 +467,8 @@ void RecordSet::applyFilter() {
     view_.clear();
     std::string scratch;
     for (size_t r = 0; r < rows_.size(); ++r)
-        if (rows_[r].textOf(filterCol_, scratch) == filterValue_) view_.push_back(static_cast<std::uint32_t>(r));
+        if (rows_[r].textOf(filterCol_, scratch) == filterValue_)
+            view_.push_back(static_cast<std::uint32_t>(r));
     cur_ = view_.empty() ? -1 : 0;
 }
 

@@ -37,7 +37,7 @@ struct LocateOptions {
 };
 
 class RecordSet {
-public:
+  public:
     RecordSet(Connection& con, std::string selectSql);
     ~RecordSet();
     RecordSet(const RecordSet&) = delete;
@@ -107,7 +107,7 @@ public:
     void setCurrentValue(const Field& f, Value v);
     void checkEditing() const;
 
-private:
+  private:
     friend class DataSource;
     void addSource(DataSource* s);
     void removeSource(DataSource* s);
@@ -133,8 +133,8 @@ private:
     std::vector<std::uint32_t> view_;  // rows shown while filtered
     int cur_ = -1;                     // position among the visible rows
     DataSetState state_ = DataSetState::Inactive;
-    std::vector<Value> buffer_;        // the row being edited or inserted
-    int savedCur_ = -1;                // current row before append
+    std::vector<Value> buffer_;  // the row being edited or inserted
+    int savedCur_ = -1;          // current row before append
     std::string filterText_;
     int filterCol_ = -1;
     std::string filterValue_;

@@ -41,19 +41,29 @@ double PackedRow::real(int col) const {
 
 Value PackedRow::value(int col) const {
     switch (type(col)) {
-        case Integer: return integer(col);
-        case Real: return real(col);
-        case Text: return std::string(text(col));
-        default: return std::monostate{};
+        case Integer:
+            return integer(col);
+        case Real:
+            return real(col);
+        case Text:
+            return std::string(text(col));
+        default:
+            return std::monostate{};
     }
 }
 
 std::string_view PackedRow::textOf(int col, std::string& scratch) const {
     switch (type(col)) {
-        case Text: return text(col);
-        case Integer: scratch = valueToText(integer(col)); return scratch;
-        case Real: scratch = formatNumber(real(col)); return scratch;
-        default: return {};
+        case Text:
+            return text(col);
+        case Integer:
+            scratch = valueToText(integer(col));
+            return scratch;
+        case Real:
+            scratch = formatNumber(real(col));
+            return scratch;
+        default:
+            return {};
     }
 }
 
@@ -62,8 +72,10 @@ PackedRow PackedRow::build(int columns, const Type* types, const std::string_vie
     size_t payload = 0;
     for (int c = 0; c < columns; ++c) {
         payload += 1;
-        if (types[c] == Integer || types[c] == Real) payload += 8;
-        else if (types[c] == Text) payload += texts[c].size();
+        if (types[c] == Integer || types[c] == Real)
+            payload += 8;
+        else if (types[c] == Text)
+            payload += texts[c].size();
     }
     const size_t n = static_cast<size_t>(columns) + 1;
     std::uint8_t width = (1 + 2 * n + payload) <= 0xFFFF ? 2 : 4;
@@ -83,13 +95,20 @@ PackedRow PackedRow::build(int columns, const Type* types, const std::string_vie
         if (c == columns) break;
         d[pos++] = types[c];
         switch (types[c]) {
-            case Integer: std::memcpy(d + pos, &ints[c], 8); pos += 8; break;
-            case Real: std::memcpy(d + pos, &reals[c], 8); pos += 8; break;
+            case Integer:
+                std::memcpy(d + pos, &ints[c], 8);
+                pos += 8;
+                break;
+            case Real:
+                std::memcpy(d + pos, &reals[c], 8);
+                pos += 8;
+                break;
             case Text:
                 if (!texts[c].empty()) std::memcpy(d + pos, texts[c].data(), texts[c].size());
                 pos += static_cast<std::uint32_t>(texts[c].size());
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     return row;
@@ -121,9 +140,17 @@ PackedRow PackedRow::fromStatement(sqlite3_stmt* stmt, int columns) {
     double* reals = r.get(columns);
     for (int c = 0; c < columns; ++c) {
         switch (sqlite3_column_type(stmt, c)) {
-            case SQLITE_INTEGER: types[c] = Integer; ints[c] = sqlite3_column_int64(stmt, c); break;
-            case SQLITE_FLOAT: types[c] = Real; reals[c] = sqlite3_column_double(stmt, c); break;
-            case SQLITE_NULL: types[c] = Null; break;
+            case SQLITE_INTEGER:
+                types[c] = Integer;
+                ints[c] = sqlite3_column_int64(stmt, c);
+                break;
+            case SQLITE_FLOAT:
+                types[c] = Real;
+                reals[c] = sqlite3_column_double(stmt, c);
+                break;
+            case SQLITE_NULL:
+                types[c] = Null;
+                break;
             default: {
                 types[c] = Text;
                 const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
@@ -148,10 +175,21 @@ PackedRow PackedRow::fromValues(const std::vector<Value>& values) {
     for (int c = 0; c < columns; ++c) {
         const Value& v = values[c];
         switch (v.index()) {
-            case 1: types[c] = Integer; ints[c] = std::get<std::int64_t>(v); break;
-            case 2: types[c] = Real; reals[c] = std::get<double>(v); break;
-            case 3: types[c] = Text; texts[c] = std::get<std::string>(v); break;
-            default: types[c] = Null; break;
+            case 1:
+                types[c] = Integer;
+                ints[c] = std::get<std::int64_t>(v);
+                break;
+            case 2:
+                types[c] = Real;
+                reals[c] = std::get<double>(v);
+                break;
+            case 3:
+                types[c] = Text;
+                texts[c] = std::get<std::string>(v);
+                break;
+            default:
+                types[c] = Null;
+                break;
         }
     }
     return build(columns, types, texts, ints, reals);

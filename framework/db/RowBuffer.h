@@ -15,7 +15,7 @@ struct sqlite3_stmt;
 namespace db {
 
 class PackedRow {
-public:
+  public:
     enum Type : std::uint8_t { Null = 0, Integer = 1, Real = 2, Text = 3 };
 
     PackedRow() = default;
@@ -32,7 +32,7 @@ public:
     // The value as it reads in a text; for Text values a view into the row.
     std::string_view textOf(int col, std::string& scratch) const;
 
-private:
+  private:
     std::uint32_t offset(int col) const;
     static PackedRow build(int columns, const Type* types, const std::string_view* texts,
                            const std::int64_t* ints, const double* reals);

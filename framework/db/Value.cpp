@@ -7,11 +7,15 @@ namespace db {
 
 namespace {
 
-inline unsigned char fold(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
+inline unsigned char fold(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c;
+}
 
 std::string_view trimBlanks(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.remove_suffix(1);
     return s;
 }
 
@@ -63,9 +67,12 @@ std::string valueToText(const Value& v) {
             auto r = std::to_chars(buf, buf + sizeof buf, std::get<std::int64_t>(v));
             return std::string(buf, r.ptr);
         }
-        case 2: return formatNumber(std::get<double>(v));
-        case 3: return std::get<std::string>(v);
-        default: return {};
+        case 2:
+            return formatNumber(std::get<double>(v));
+        case 3:
+            return std::get<std::string>(v);
+        default:
+            return {};
     }
 }
 

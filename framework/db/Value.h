@@ -12,7 +12,9 @@ namespace db {
 
 using Value = std::variant<std::monostate, std::int64_t, double, std::string>;
 
-inline bool isNull(const Value& v) { return std::holds_alternative<std::monostate>(v); }
+inline bool isNull(const Value& v) {
+    return std::holds_alternative<std::monostate>(v);
+}
 
 // General number format: up to 15 significant digits, no trailing zeros, no
 // thousands separator, '.' before decimals (2.50 -> "2.5", 3 -> "3").

@@ -19,9 +19,10 @@ struct RecordingLink : db::DataLink {
 };
 
 class DataLinkTest : public ::testing::Test {
-protected:
+  protected:
     DataLinkTest() : con(":memory:", db::Connection::OpenMode::CreateIfMissing) {
-        con.exec("create table t (id INTEGER PRIMARY KEY, v TEXT); insert into t (v) values ('a'), ('b'), ('c');");
+        con.exec(
+            "create table t (id INTEGER PRIMARY KEY, v TEXT); insert into t (v) values ('a'), ('b'), ('c');");
         rs.setUpdateSql("INSERT INTO t (v) VALUES (:v)", "UPDATE t SET v = :v WHERE (id = :OLD_id)",
                         "DELETE FROM t WHERE (id = :OLD_id)");
         rs.open();

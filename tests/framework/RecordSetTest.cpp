@@ -12,7 +12,7 @@
 namespace {
 
 class RecordSetTest : public ::testing::Test {
-protected:
+  protected:
     RecordSetTest() : con(dir.file("t.db"), db::Connection::OpenMode::CreateIfMissing) {
         con.exec(
             "create table org (id INTEGER PRIMARY KEY, cui TEXT, name TEXT, amount NUMERIC);"
@@ -135,13 +135,10 @@ TEST_F(RecordSetTest, Locate) {
         bool found;
         const char* cui;
     } cases[] = {
-        {"19", false, true, "19"},
-        {"1", true, true, "123456789"},    // first in query order among 123.., 18.., 19, 190
-        {"19", true, true, "19"},
-        {"18", true, true, "1800101000001"},
-        {"2", true, false, nullptr},
-        {"1900", true, false, nullptr},
-        {"", true, true, "123456789"},
+        {"19", false, true, "19"},      {"1", true, true, "123456789"},  // first in query order among
+                                                                         // 123.., 18.., 19, 190
+        {"19", true, true, "19"},       {"18", true, true, "1800101000001"}, {"2", true, false, nullptr},
+        {"1900", true, false, nullptr}, {"", true, true, "123456789"},
     };
     for (const auto& c : cases) {
         rs.last();
@@ -211,9 +208,7 @@ TEST(RecordSetOpen, MissingFileNotDatabaseAndMissingTable) {
     EXPECT_FALSE(std::filesystem::exists(missing));
 
     const std::string junk = dir.file("junk.itm");
-    {
-        std::ofstream(junk) << std::string(4096, 'x');
-    }
+    { std::ofstream(junk) << std::string(4096, 'x'); }
     try {
         db::Connection con(junk);
         db::RecordSet rs(con, "select * from firme");

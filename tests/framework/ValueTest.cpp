@@ -15,10 +15,17 @@ TEST(FormatNumber, GeneralFormat) {
         double in;
         const char* out;
     } cases[] = {
-        {3, "3"},         {2.5, "2.5"},           {-0.25, "-0.25"},       {1.0 / 3, "0.333333333333333"},
-        {0.1 + 0.2, "0.3"}, {1234567.0, "1234567"}, {100000000000000.0, "100000000000000"}, {0, "0"},
+        {3, "3"},
+        {2.5, "2.5"},
+        {-0.25, "-0.25"},
+        {1.0 / 3, "0.333333333333333"},
+        {0.1 + 0.2, "0.3"},
+        {1234567.0, "1234567"},
+        {100000000000000.0, "100000000000000"},
+        {0, "0"},
     };
-    for (const auto& c : cases) EXPECT_EQ(db::formatNumber(c.in), c.out) << c.in;
+    for (const auto& c : cases)
+        EXPECT_EQ(db::formatNumber(c.in), c.out) << c.in;
 }
 
 TEST(FormatNumber, DoesNotFollowTheProcessLocale) {
@@ -31,10 +38,12 @@ TEST(FormatNumber, DoesNotFollowTheProcessLocale) {
 }
 
 class FieldConversion : public ::testing::Test {
-protected:
-    FieldConversion() : con(":memory:", db::Connection::OpenMode::CreateIfMissing), rs(con, "select * from t") {
-        con.exec("create table t (id INTEGER PRIMARY KEY, n INTEGER, a NUMERIC, s TEXT);"
-                 "insert into t (n, a, s) values (7, 12.5, 'x');");
+  protected:
+    FieldConversion()
+        : con(":memory:", db::Connection::OpenMode::CreateIfMissing), rs(con, "select * from t") {
+        con.exec(
+            "create table t (id INTEGER PRIMARY KEY, n INTEGER, a NUMERIC, s TEXT);"
+            "insert into t (n, a, s) values (7, 12.5, 'x');");
         rs.open();
         rs.edit();
     }

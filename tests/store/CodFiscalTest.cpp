@@ -13,21 +13,22 @@ TEST(CodFiscalValid, Results) {
     } cases[] = {
         {"", false},
         {"7", false},
-        {"19", true},   // 0000000019: S = 2, 20 mod 11 = 9
+        {"19", true},  // 0000000019: S = 2, 20 mod 11 = 9
         {"18", false},
-        {"123456789", true},  // S = 123, 1230 mod 11 = 9
+        {"123456789", true},    // S = 123, 1230 mod 11 = 9
         {"1234567897", false},  // ten characters are never a C.U.I.
         {"14399840", true},     // a real registration code
         {"2850101000002", true},
         {"2850101000003", false},
         {"1800101000001", true},  // remainder 10 and a final 1
         {"1800101000000", false},
-        {"12345678901A", false},   // 12 characters: no conversion
-        {"ABCDEFGHIJKLMN", false}, // 14 characters
+        {"12345678901A", false},    // 12 characters: no conversion
+        {"ABCDEFGHIJKLMN", false},  // 14 characters
         {"1234567890", false},
         {"12345678901", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(store::codFiscalValid(c.code), c.valid) << "'" << c.code << "'";
+    for (const auto& c : cases)
+        EXPECT_EQ(store::codFiscalValid(c.code), c.valid) << "'" << c.code << "'";
 }
 
 TEST(CodFiscalValid, NonDigitIsAConversionError) {
@@ -41,7 +42,9 @@ TEST(CodFiscalValid, NonDigitIsAConversionError) {
         {"A9", "'A' is not a valid integer value"},
         {"285010100000X", "'X' is not a valid integer value"},
         {"1-2", "'-' is not a valid integer value"},
-        {"1\xC8\x98" "2", "'\xC8\x98' is not a valid integer value"},  // a Romanian letter, named whole
+        {"1\xC8\x98"
+         "2",
+         "'\xC8\x98' is not a valid integer value"},  // a Romanian letter, named whole
     };
     for (const auto& c : cases) {
         try {

@@ -24,7 +24,8 @@ TEST(CreateDatabase, CreatesFolderTablesAndCounties) {
     EXPECT_EQ(cols.columnName(65), "funcrep");
     // Only our file is left in the folder: no temporary file behind.
     int files = 0;
-    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir.file("a/b"))) ++files;
+    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir.file("a/b")))
+        ++files;
     EXPECT_EQ(files, 1);
 }
 

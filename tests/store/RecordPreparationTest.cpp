@@ -8,7 +8,7 @@
 namespace {
 
 class RecordPreparation : public ::testing::Test {
-protected:
+  protected:
     RecordPreparation() : dm(db.path) {
         dm.qryFirme.append();
         set("cui", "19");
@@ -37,9 +37,11 @@ TEST_F(RecordPreparation, ReplacesQuotesAndCommasByBlanks) {
         {"sector", "", "0"},
         {"d2001", "12.5", "12.5"},
     };
-    for (const auto& c : cases) set(c.field, c.typed);
+    for (const auto& c : cases)
+        set(c.field, c.typed);
     store::prepareRecord(dm.qryFirme);
-    for (const auto& c : cases) EXPECT_EQ(get(c.field), c.stored) << c.field;
+    for (const auto& c : cases)
+        EXPECT_EQ(get(c.field), c.stored) << c.field;
 }
 
 TEST_F(RecordPreparation, NoColumnIsLeftEmptyAndIdIsUntouched) {
@@ -82,13 +84,15 @@ TEST_F(RecordPreparation, SavingTwiceStoresTheSameRow) {
     dm.qryFirme.refresh();
     ASSERT_TRUE(dm.qryFirme.locate("cui", std::string("19")));
     std::vector<std::string> first;
-    for (int i = 1; i <= dm.qryFirme.fieldCount(); ++i) first.push_back(dm.qryFirme.fieldByNumber(i).asString());
+    for (int i = 1; i <= dm.qryFirme.fieldCount(); ++i)
+        first.push_back(dm.qryFirme.fieldByNumber(i).asString());
     dm.qryFirme.edit();
     dm.qryFirme.post();
     dm.qryFirme.refresh();
     ASSERT_TRUE(dm.qryFirme.locate("cui", std::string("19")));
     for (int i = 1; i <= dm.qryFirme.fieldCount(); ++i)
-        EXPECT_EQ(dm.qryFirme.fieldByNumber(i).asString(), first[i - 1]) << dm.qryFirme.fieldByNumber(i).name();
+        EXPECT_EQ(dm.qryFirme.fieldByNumber(i).asString(), first[i - 1])
+            << dm.qryFirme.fieldByNumber(i).name();
     EXPECT_EQ(first[3], "A B C D");
 }
 

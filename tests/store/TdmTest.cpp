@@ -10,7 +10,8 @@
 namespace {
 
 TEST(Tdm, StatementsNameEveryColumnInTableOrder) {
-    EXPECT_TRUE(store::insertFirmeSql().starts_with("INSERT INTO firme\n  (cui, prefix, denumire, sufix, codjudet,"));
+    EXPECT_TRUE(
+        store::insertFirmeSql().starts_with("INSERT INTO firme\n  (cui, prefix, denumire, sufix, codjudet,"));
     EXPECT_TRUE(store::insertFirmeSql().ends_with(":numerep, :prenumerep, :funcrep)"));
     EXPECT_NE(store::insertFirmeSql().find("VALUES\n  (:cui, :prefix,"), std::string::npos);
     EXPECT_TRUE(store::modifyFirmeSql().starts_with("UPDATE firme SET\n  cui = :cui,\n  prefix = :prefix,"));
@@ -20,7 +21,9 @@ TEST(Tdm, StatementsNameEveryColumnInTableOrder) {
 
 TEST(Tdm, OpensTheThreeRecordSets) {
     testsupport::DeclarationDb db;
-    db.exec("insert into firme (cui, denumire, prefix, sufix) values ('19', 'ALFA', 1, 1), ('123456789', 'BETA', 0, 0)");
+    db.exec(
+        "insert into firme (cui, denumire, prefix, sufix) values ('19', 'ALFA', 1, 1), ('123456789', 'BETA', "
+        "0, 0)");
     store::Tdm dm(db.path);
     EXPECT_EQ(dm.qryFirme.fieldCount(), 66);
     EXPECT_EQ(dm.qryFirme.recordCount(), 2);
@@ -67,7 +70,7 @@ TEST(Tdm, NameCaptionFollowsEverySave) {
 // A save the database refuses keeps the record set's state and the row as
 // prepared, and leaves nothing half-written in the file.
 class RefusedSave : public ::testing::Test {
-protected:
+  protected:
     void appendRow(store::Tdm& dm) {
         dm.qryFirme.append();
         dm.qryFirme.fieldByName("cui").setAsString("19");
@@ -96,7 +99,8 @@ TEST_F(RefusedSave, ReadOnlyFile) {
         EXPECT_NE(std::string(e.what()).find("readonly"), std::string::npos) << e.what();
     }
     expectKeptAsPrepared(dm);
-    std::filesystem::permissions(db.path, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::filesystem::permissions(db.path,
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     EXPECT_EQ(db.count(), 0);
 }
 

@@ -23,7 +23,8 @@ constexpr Command kCommands[] = {
 
 int usage(std::ostream& err) {
     err << "Utilizare: itmdecl-cli COMANDA [ARGUMENTE]\n";
-    for (const Command& c : kCommands) err << "  " << c.usage << "\n";
+    for (const Command& c : kCommands)
+        err << "  " << c.usage << "\n";
     return 2;
 }
 
