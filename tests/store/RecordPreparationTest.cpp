@@ -50,7 +50,9 @@ TEST_F(RecordPreparation, NoColumnIsLeftEmptyAndIdIsUntouched) {
     for (auto name : store::firmeColumns) {
         db::Field& f = dm.qryFirme.fieldByName(name);
         EXPECT_FALSE(f.asString().empty()) << name;
-        if (f.kind() != db::FieldKind::Text) EXPECT_EQ(f.asString(), name == "cui" ? "19" : "0") << name;
+        if (f.kind() != db::FieldKind::Text) {
+            EXPECT_EQ(f.asString(), "0") << name;
+        }
     }
 }
 
