@@ -8,13 +8,14 @@ namespace store {
 
 Tdm::Tdm(const std::string& databasePath)
     : con(databasePath),
+      uFirmez{insertFirmeSql(), modifyFirmeSql(), deleteFirmeSql()},
       qryFirme(con, kSelectFirme),
       sFirme(&qryFirme),
       qryJudete(con, kSelectJudete),
       sJudete(&qryJudete),
       qryJudL(con, kSelectJudete),
       sJudL(&qryJudL) {
-    qryFirme.setUpdateSql(insertFirmeSql(), modifyFirmeSql(), deleteFirmeSql());
+    qryFirme.setUpdateSql(uFirmez.insertSql, uFirmez.modifySql, uFirmez.deleteSql);
     qryFirme.beforePost = [this](db::RecordSet& ds) { qryFirmeBeforePost(ds); };
     qryFirme.open();
     qryJudete.open();

@@ -20,7 +20,13 @@ class Tdm {
 
     explicit Tdm(const std::string& databasePath = kDatabasePath);
 
+    // The insert, modify and delete statements that save qryFirme's rows.
+    struct UpdateStatements {
+        std::string insertSql, modifySql, deleteSql;
+    };
+
     db::Connection con;
+    const UpdateStatements uFirmez;
     db::RecordSet qryFirme;  // select * from firme order by cui; saved through uFirmez
     db::DataSource sFirme;
     db::RecordSet qryJudete;  // counties for the organisation
