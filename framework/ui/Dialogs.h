@@ -14,7 +14,7 @@ namespace ui {
 enum class Answer { Yes, No, Closed };
 
 class Dialogs {
-public:
+  public:
     virtual ~Dialogs() = default;
 
     // A plain message with one OK button.
@@ -24,7 +24,8 @@ public:
     // A question with Yes and No; Closed when the box was dismissed otherwise.
     virtual Answer confirm(const QString& text, const QString& title = QString()) = 0;
     // An input box; std::nullopt when cancelled.
-    virtual std::optional<QString> input(const QString& caption, const QString& prompt, const QString& value) = 0;
+    virtual std::optional<QString> input(const QString& caption, const QString& prompt,
+                                         const QString& value) = 0;
     // A message box with Windows-style flags (buttons, icon); returns the button's
     // code: 1 OK, 2 Cancel, 3 Abort, 4 Retry, 5 Ignore, 6 Yes, 7 No.
     virtual int messageBox(const QString& text, const QString& caption, int flags) = 0;

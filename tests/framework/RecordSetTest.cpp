@@ -187,6 +187,19 @@ TEST_F(RecordSetTest, FilterShowsOnlyTheCodeAndNeverReachesSql) {
     EXPECT_THROW(rs.setFilter("nope='1'"), db::DatabaseError);
 }
 
+TEST_F(RecordSetTest, LongTextsSurviveTheCompactRows) {
+    const std::string longName(70000, 'x');  // past the two-byte offsets of a short row
+    rs.edit();
+    rs.fieldByName("name").setAsString(longName);
+    rs.fieldByName("amount").setAsString("7.25");
+    rs.post();
+    EXPECT_EQ(rs.fieldByName("name").asString(), longName);
+    EXPECT_EQ(rs.fieldByName("amount").asString(), "7.25");
+    rs.refresh();
+    EXPECT_EQ(rs.fieldByName("name").asString(), longName);
+    EXPECT_EQ(rs.fieldByName("cui").asString(), "123456789");
+}
+
 TEST_F(RecordSetTest, MovingWhileEditingIsRefused) {
     rs.edit();
     rs.fieldByName("name").setAsString("x");
