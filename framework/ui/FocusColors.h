@@ -1,0 +1,26 @@
+// The colours a window paints its focused control with, and Enter moving on as
+// Tab does; every window of the program uses both.
+#pragma once
+
+#include <QColor>
+
+class QWidget;
+
+namespace ui {
+
+// The tooltip background (system colour 24, the info background).
+QColor infoBackgroundColor();
+// The button face (system colour 15).
+QColor buttonFaceColor();
+// White, the usual background of an edit.
+QColor whiteColor();
+
+// Paints the control's background (QPalette::Base) in the colour.
+void setBaseColor(QWidget* control, const QColor& color);
+
+// Moves the focus to the control after `from` in its window's tab order, once
+// the current event is over (a queued call, as posting the next-control
+// request does).
+void focusNextQueued(QWidget* from);
+
+}  // namespace ui

@@ -1,0 +1,137 @@
+#include "framework/ui/QtDialogs.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <utility>
+#include <vector>
+
+namespace ui {
+
+namespace {
+
+QWidget* boxParent() {
+    return QApplication::activeWindow();
+}
+
+struct ButtonSpec {
+    QMessageBox::StandardButton button;
+    const char* text;
+    int code;
+};
+
+const ButtonSpec kOk{QMessageBox::Ok, "OK", mb::IdOk};
+const ButtonSpec kCancel{QMessageBox::Cancel, "Anulare", mb::IdCancel};
+const ButtonSpec kYes{QMessageBox::Yes, "Da", mb::IdYes};
+const ButtonSpec kNo{QMessageBox::No, "Nu", mb::IdNo};
+const ButtonSpec kAbort{QMessageBox::Abort, "Abandon", mb::IdAbort};
+const ButtonSpec kRetry{QMessageBox::Retry, "Reincercare", mb::IdRetry};
+const ButtonSpec kIgnore{QMessageBox::Ignore, "Ignorare", mb::IdIgnore};
+
+std::vector<ButtonSpec> buttonsFor(int flags) {
+    switch (flags & 0xF) {
+        case mb::OkCancel:
+            return {kOk, kCancel};
+        case mb::AbortRetryIgnore:
+            return {kAbort, kRetry, kIgnore};
+        case mb::YesNoCancel:
+            return {kYes, kNo, kCancel};
+        case mb::YesNo:
+            return {kYes, kNo};
+        case mb::RetryCancel:
+            return {kRetry, kCancel};
+        default:
+            return {kOk};
+    }
+}
+
+QMessageBox::Icon iconFor(int flags) {
+    switch (flags & 0xF0) {
+        case mb::IconError:
+            return QMessageBox::Critical;
+        case mb::IconQuestion:
+            return QMessageBox::Question;
+        case mb::IconWarning:
+            return QMessageBox::Warning;
+        case mb::IconInformation:
+            return QMessageBox::Information;
+        default:
+            return QMessageBox::NoIcon;
+    }
+}
+
+// Shows a box with the given buttons; returns the code of the button pressed,
+// or `closedCode` when the box was dismissed without one.
+int runBox(QMessageBox::Icon icon, const QString& title, const QString& text,
+           const std::vector<ButtonSpec>& specs, int closedCode) {
+    QMessageBox box(icon, title.isEmpty() ? applicationTitle() : title, text, QMessageBox::NoButton,
+                    boxParent());
+    std::vector<std::pair<QAbstractButton*, int>> codes;
+    for (const ButtonSpec& s : specs) {
+        QPushButton* b = box.addButton(s.button);
+        b->setText(QString::fromUtf8(s.text));
+        codes.emplace_back(b, s.code);
+    }
+    box.setDefaultButton(static_cast<QPushButton*>(codes.front().first));
+    box.exec();
+    for (const auto& [button, code] : codes)
+        if (box.clickedButton() == button) return code;
+    return closedCode;
+}
+
+}  // namespace
+
+QString applicationTitle() {
+    const QString name = QGuiApplication::applicationDisplayName();
+    return name.isEmpty() ? QCoreApplication::applicationName() : name;
+}
+
+void QtDialogs::message(const QString& text) {
+    runBox(QMessageBox::NoIcon, QString(), text, {kOk}, mb::IdOk);
+}
+
+void QtDialogs::information(const QString& text, const QString& title) {
+    runBox(QMessageBox::Information, title, text, {kOk}, mb::IdOk);
+}
+
+Answer QtDialogs::confirm(const QString& text, const QString& title) {
+    switch (runBox(QMessageBox::Question, title, text, {kYes, kNo}, mb::IdCancel)) {
+        case mb::IdYes:
+            return Answer::Yes;
+        case mb::IdNo:
+            return Answer::No;
+        default:
+            return Answer::Closed;
+    }
+}
+
+std::optional<QString> QtDialogs::input(const QString& caption, const QString& prompt, const QString& value) {
+    QInputDialog dlg(boxParent());
+    dlg.setWindowTitle(caption.isEmpty() ? applicationTitle() : caption);
+    dlg.setLabelText(prompt);
+    dlg.setTextValue(value);
+    dlg.setOkButtonText(QStringLiteral("OK"));
+    dlg.setCancelButtonText(QStringLiteral("Anulare"));
+    if (dlg.exec() != QDialog::Accepted) return std::nullopt;
+    return dlg.textValue();
+}
+
+int QtDialogs::messageBox(const QString& text, const QString& caption, int flags) {
+    const std::vector<ButtonSpec> specs = buttonsFor(flags);
+    // Dismissing the box counts as Cancel where there is one, as Windows does; a
+    // lone OK box closed with Esc answers OK.
+    int closed = specs.size() == 1 ? mb::IdOk : mb::IdCancel;
+    return runBox(iconFor(flags), caption, text, specs, closed);
+}
+
+void QtDialogs::error(const QString& text) {
+    runBox(QMessageBox::Critical, QString(), text, {kOk}, mb::IdOk);
+}
+
+int QtDialogs::showModal(QDialog& dialog) {
+    return dialog.exec();
+}
+
+}  // namespace ui

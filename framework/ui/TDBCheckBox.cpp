@@ -1,0 +1,52 @@
+#include "framework/ui/TDBCheckBox.h"
+
+#include <QFocusEvent>
+
+#include "framework/db/Field.h"
+
+namespace ui {
+
+TDBCheckBox::TDBCheckBox(QWidget* parent) : TDBCheckBox(QString(), parent) {}
+
+TDBCheckBox::TDBCheckBox(const QString& text, QWidget* parent) : QCheckBox(text, parent) {
+    link_.onDataChange = [this] { dataChange(); };
+    connect(this, &QCheckBox::toggled, this, &TDBCheckBox::toggledByUser);
+}
+
+void TDBCheckBox::setDataSource(db::DataSource* source) {
+    link_.setDataSource(source);
+}
+
+void TDBCheckBox::setDataField(const std::string& name) {
+    link_.setFieldName(name);
+}
+
+void TDBCheckBox::dataChange() {
+    db::Field* f = field();
+    showing_ = true;
+    setChecked(f && f->asString() == "1");
+    showing_ = false;
+}
+
+void TDBCheckBox::toggledByUser(bool checked) {
+    if (showing_) return;
+    db::Field* f = field();
+    if (!f || !link_.editing()) {
+        dataChange();
+        return;
+    }
+    f->setAsString(checked ? "1" : "0");
+}
+
+void TDBCheckBox::focusInEvent(QFocusEvent* e) {
+    QCheckBox::focusInEvent(e);
+    if (e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason && onEnter)
+        onEnter();
+}
+
+void TDBCheckBox::focusOutEvent(QFocusEvent* e) {
+    QCheckBox::focusOutEvent(e);
+    if (e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason && onExit) onExit();
+}
+
+}  // namespace ui

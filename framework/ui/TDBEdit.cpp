@@ -1,0 +1,112 @@
+#include "framework/ui/TDBEdit.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QTimer>
+
+#include "framework/db/Field.h"
+#include "framework/db/RecordSet.h"
+
+namespace ui {
+
+namespace {
+
+bool realFocusChange(const QFocusEvent* e) {
+    // A box popping up over the window or a menu opening moves no focus between
+    // the window's controls.
+    return e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason;
+}
+
+}  // namespace
+
+void TDBEdit::Link::dataEvent(db::DataEvent e, const db::Field* f) {
+    lastEvent = e;
+    FieldDataLink::dataEvent(e, f);
+}
+
+TDBEdit::TDBEdit(QWidget* parent) : QLineEdit(parent) {
+    link_.onDataChange = [this] { dataChange(); };
+    link_.onUpdateData = [this] { updateRecord(); };
+    connect(this, &QLineEdit::textEdited, this, &TDBEdit::upperCaseEdited);
+}
+
+void TDBEdit::setDataSource(db::DataSource* source) {
+    link_.setDataSource(source);
+}
+
+void TDBEdit::setDataField(const std::string& name) {
+    link_.setFieldName(name);
+}
+
+void TDBEdit::dataChange() {
+    const bool enteringEdit = link_.lastEvent == db::DataEvent::StateChanged && link_.editing();
+    if (enteringEdit && hasFocus() && isModified()) return;
+    reset();
+}
+
+void TDBEdit::reset() {
+    db::Field* f = field();
+    const QString shown = f ? QString::fromStdString(f->asString()) : QString();
+    if (text() != shown) setText(shown);
+    setModified(false);
+}
+
+void TDBEdit::updateRecord() {
+    if (!isModified() || !link_.editing()) return;
+    db::Field* f = field();
+    if (!f) return;
+    // Throws ConvertError with the field untouched; the text stays for the user.
+    f->setAsString(text().toStdString());
+    setModified(false);
+}
+
+void TDBEdit::focusInEvent(QFocusEvent* e) {
+    QLineEdit::focusInEvent(e);
+    if (realFocusChange(e) && onEnter) onEnter();
+}
+
+void TDBEdit::focusOutEvent(QFocusEvent* e) {
+    QLineEdit::focusOutEvent(e);
+    if (!realFocusChange(e)) return;
+    try {
+        updateRecord();
+    } catch (...) {
+        // Back to the edit once the focus change in progress is over.
+        QTimer::singleShot(0, this, [this] {
+            setFocus(Qt::OtherFocusReason);
+            selectAll();
+        });
+        throw;
+    }
+    if (onExit) onExit();
+}
+
+void TDBEdit::keyPressEvent(QKeyEvent* e) {
+    if (onKeyDown) {
+        e->ignore();
+        onKeyDown(e);
+        if (e->isAccepted()) return;
+        e->accept();
+    }
+    if (charCase_ == CharCase::Upper && e->text() != e->text().toUpper()) {
+        QKeyEvent upper(e->type(), e->key(), e->modifiers(), e->text().toUpper(), e->isAutoRepeat(),
+                        static_cast<quint16>(e->count()));
+        QLineEdit::keyPressEvent(&upper);
+        e->setAccepted(upper.isAccepted());
+        return;
+    }
+    QLineEdit::keyPressEvent(e);
+}
+
+void TDBEdit::upperCaseEdited(const QString& text) {
+    // Typed letters arrive upper-cased already; this catches pasted text.
+    if (charCase_ != CharCase::Upper) return;
+    const QString upper = text.toUpper();
+    if (upper == text) return;
+    const int caret = cursorPosition();
+    setText(upper);
+    setModified(true);
+    setCursorPosition(caret);
+}
+
+}  // namespace ui
