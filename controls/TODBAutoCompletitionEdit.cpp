@@ -1,0 +1,323 @@
+#include "controls/TODBAutoCompletitionEdit.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <algorithm>
+
+#include "controls/FlagGuard.h"
+#include "controls/FocusRefusal.h"
+#include "framework/db/Field.h"
+#include "framework/db/RecordSet.h"
+#include "framework/ui/Dialogs.h"
+
+namespace controls {
+
+namespace {
+
+bool isNavigationKey(int key) {
+    return key == Qt::Key_PageUp || key == Qt::Key_PageDown || key == Qt::Key_Up || key == Qt::Key_Down;
+}
+
+bool isEditing(const db::RecordSet& rs) {
+    return rs.state() == db::DataSetState::Edit || rs.state() == db::DataSetState::Insert;
+}
+
+// The window's enter and exit: a window losing or regaining activation (a
+// message box, another program) and a popup menu move no focus of ours.
+bool movesFocus(Qt::FocusReason reason) {
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+}
+
+}  // namespace
+
+TODBAutoCompletitionEdit::TODBAutoCompletitionEdit(QWidget* parent) : QLineEdit(parent) {
+    FDataLink.onDataChange = [this] { DataUpdateChange(); };
+    FListLink.onDataChange = [this] { ListUpdateChange(); };
+    connect(this, &QLineEdit::textChanged, this, [this] { Change(); });
+}
+
+TODBAutoCompletitionEdit::~TODBAutoCompletitionEdit() {
+    FDataLink.onDataChange = nullptr;
+    FListLink.onDataChange = nullptr;
+    FDataLink.setDataSource(nullptr);
+    FListLink.setDataSource(nullptr);
+    delete FDropDown.data();
+}
+
+void TODBAutoCompletitionEdit::SetDataSource(db::DataSource* source) {
+    FDataLink.setDataSource(source);
+}
+void TODBAutoCompletitionEdit::SetDataField(const std::string& name) {
+    FDataLink.setFieldName(name);
+}
+void TODBAutoCompletitionEdit::SetListSource(db::DataSource* source) {
+    FListLink.setDataSource(source);
+}
+void TODBAutoCompletitionEdit::SetListField(const std::string& name) {
+    FListLink.setFieldName(name);
+}
+
+void TODBAutoCompletitionEdit::SetCharCase(CharCase charCase) {
+    applyCharCase(*this, charCase);
+}
+
+bool TODBAutoCompletitionEdit::hasEditFocus() const {
+    // The edit keeps "the focus" while its window is inactive behind a message box.
+    return entered_ && window()->focusWidget() == this;
+}
+
+bool TODBAutoCompletitionEdit::listSearchable() const {
+    return FListLink.active() && FListLink.dataSource() && !GetListField().empty();
+}
+
+bool TODBAutoCompletitionEdit::locateInList(const std::string& field, const QString& text, bool partial) {
+    db::RecordSet* rs = FListLink.recordSet();
+    // A list record set that edits or inserts cannot move: nothing is found.
+    if (!rs || rs->state() != db::DataSetState::Browse) return false;
+    return rs->locate(field, db::Value{text.toStdString()}, db::LocateOptions{true, partial});
+}
+
+void TODBAutoCompletitionEdit::takeOverMask(const std::string& mask) {
+    if (!mask.empty()) setInputMask(QString::fromStdString(mask));
+}
+
+// Completion: every change of the text, typed or set by the program.
+void TODBAutoCompletitionEdit::Change() {
+    if (FUpdating) return;
+    FlagGuard guard(FUpdating);
+    FNotInList = true;
+    const QString typed = text();
+    const int n = static_cast<int>(typed.size());
+    if (listSearchable()) {
+        if (locateInList(GetListField(), typed, true)) {
+            const db::Field* f = FListLink.recordSet()->findField(GetListField());
+            const QString completed = f ? QString::fromStdString(f->asString()) : typed;
+            setText(completed);
+            FNotInList = false;
+            // The typed part stays, the completed tail is selected: the next
+            // keystroke replaces it.
+            setSelection(n, static_cast<int>(completed.size()) - n);
+        } else if (ReadOnly) {
+            // Shortened at its end, wherever the caret is; the caret stays put.
+            const int caret = cursorPosition();
+            setText(typed.left(n - 1));
+            setCursorPosition(std::max(0, std::min(caret, n - 1)));
+        } else if (OnNotInListSource) {
+            FUpdating = false;
+            OnNotInListSource(this);
+        }
+    }
+    if (OnChange) OnChange(this);
+}
+
+// Shows the list entry of the bound field's key, except while the user types.
+void TODBAutoCompletitionEdit::DataUpdateChange() {
+    if (FUpdating || !FDataLink.active() || !FDataLink.dataSource() || GetDataField().empty() ||
+        FKeyField.empty() || hasEditFocus())
+        return;
+    FlagGuard guard(FUpdating);
+    FNotInList = false;
+    const db::Field* bound = FDataLink.field();
+    if (bound && FListLink.active() && FListLink.dataSource()) {
+        if (!locateInList(FKeyField, QString::fromStdString(bound->editText()), false)) {
+            setText(QString());
+            FUpdating = false;
+            FNotInList = true;
+            return;
+        }
+        const db::Field* shown = FListLink.field();
+        if (shown) takeOverMask(shown->editMask());
+        setText(shown ? QString::fromStdString(shown->displayText()) : QString());
+    }
+    if (OnChange) OnChange(this);
+}
+
+// Follows the list record set while the user moves in the drop-down.
+void TODBAutoCompletitionEdit::ListUpdateChange() {
+    if (FUpdating || !FListLink.active() || !FListLink.dataSource() || GetListField().empty() ||
+        !FListFocused)
+        return;
+    FlagGuard guard(FUpdating);
+    FNotInList = false;
+    if (const db::Field* f = FListLink.field()) {
+        takeOverMask(f->editMask());
+        if (hasEditFocus() && FListLink.canModify()) {
+            setText(QString::fromStdString(f->editText()));
+        } else {
+            setText(QString::fromStdString(f->displayText()));
+            if (FListLink.editing()) setModified(true);
+        }
+    } else {
+        setText(QString());
+    }
+    if (OnChange) OnChange(this);
+}
+
+void TODBAutoCompletitionEdit::focusInEvent(QFocusEvent* event) {
+    QLineEdit::focusInEvent(event);
+    if (!entered_) DoEnter();
+}
+
+void TODBAutoCompletitionEdit::focusOutEvent(QFocusEvent* event) {
+    QLineEdit::focusOutEvent(event);
+    if (entered_ && movesFocus(event->reason())) DoExit(event->reason());
+}
+
+void TODBAutoCompletitionEdit::DoEnter() {
+    entered_ = true;
+    if (OnEnter) OnEnter(this);
+    FEscaped = false;
+    if (FListFocused) {
+        // Back from the drop-down, or after a refused exit: the drop-down stays.
+        if (FDropDown) FDropDown->setEnabled(false);
+        FListFocused = false;
+        return;
+    }
+    FNotInList = true;
+    FListFocused = false;
+    buildDropDown();
+    db::RecordSet* list = FListLink.recordSet();
+    if (OnEnterGotoFirst) {
+        setText(QString());
+        if (list && list->recordCount() > 0 && list->state() == db::DataSetState::Browse) list->first();
+    } else if (!text().isEmpty() && list && list->recordCount() > 0 && !GetListField().empty()) {
+        // Placing the list on the entry shown: leaving without typing writes its key.
+        FNotInList = !locateInList(GetListField(), text(), false);
+    }
+}
+
+void TODBAutoCompletitionEdit::DoExit(Qt::FocusReason reason) {
+    entered_ = false;
+    if (deleteKeyDown_) {
+        // The release of Backspace or Delete will not come to us any more.
+        deleteKeyDown_ = false;
+        FUpdating = false;
+    }
+    if (OnExit) OnExit(this);
+    if (FListFocused) {
+        // Into the drop-down: Enter or Esc released there brings the focus back.
+        if (FDropDown) FDropDown->SetOnExitSetFocusTo(this);
+        return;
+    }
+    if (!FEscaped && NoValueNoExit && missingValue() && isEnabled() && isVisible()) {
+        refuseExit(reason);
+        if (entered_) return;
+        // The focus could not be taken back: the edit is left after all.
+        FListFocused = false;
+    }
+    destroyDropDown();
+    if (IsDirty) window()->update();
+    writeKey();
+}
+
+void TODBAutoCompletitionEdit::refuseExit(Qt::FocusReason reason) {
+    FListFocused = true;  // the re-entry keeps the existing drop-down
+    if (reason == Qt::MouseFocusReason && !swallower_) swallower_ = std::make_unique<ClickSwallower>(this);
+    // Taken back here, inside the focus change, so the control the focus was
+    // going to is never entered.
+    setFocus(Qt::OtherFocusReason);
+    if (!entered_) {
+        swallower_.reset();
+        return;
+    }
+    if (refusalPending_) return;
+    refusalPending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            swallower_.reset();
+            refusalPending_ = false;
+            showMissingValue();
+        },
+        Qt::QueuedConnection);
+}
+
+bool TODBAutoCompletitionEdit::missingValue() const {
+    return text().isEmpty() || (FNotInList && ReadOnly);
+}
+
+void TODBAutoCompletitionEdit::showMissingValue() {
+    if (dialogs_) dialogs_->information(QString::fromUtf8(kMissingValueMessage), QString());
+}
+
+void TODBAutoCompletitionEdit::buildDropDown() {
+    destroyDropDown();
+    QWidget* p = parentWidget();
+    if (!p) return;
+    auto* box = new TODBListBox(p);
+    box->setGeometry(x(), y() + height(), width(), ListHeight);
+    box->setFocusPolicy(Qt::ClickFocus);  // never reached with Tab
+    box->SetListSource(GetListSource());
+    box->SetListField(GetListField());
+    box->setEnabled(false);
+    box->show();
+    box->raise();
+    FDropDown = box;
+}
+
+void TODBAutoCompletitionEdit::destroyDropDown() {
+    if (!FDropDown) return;
+    TODBListBox* box = FDropDown;
+    FDropDown = nullptr;
+    // Deaf and hidden now, freed once the event under way (perhaps its own) is over.
+    box->SetListSource(nullptr);
+    box->hide();
+    box->deleteLater();
+}
+
+void TODBAutoCompletitionEdit::writeKey() {
+    if (!FDataLink.active() || !FDataLink.dataSource()) return;
+    db::RecordSet& bound = *FDataLink.recordSet();
+    if (!isEditing(bound)) return;
+    if (GetDataField().empty() || FKeyField.empty() || GetListField().empty()) return;
+    if (!FListLink.active() || !FListLink.dataSource() || FNotInList) return;
+    db::RecordSet& list = *FListLink.recordSet();
+    bound.fieldByName(GetDataField()).setValue(list.fieldByName(FKeyField).value());
+}
+
+void TODBAutoCompletitionEdit::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    if (key == Qt::Key_Backspace || key == Qt::Key_Delete) {
+        // The deletion is not completed again until the key is released.
+        FUpdating = true;
+        deleteKeyDown_ = true;
+    } else if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        writeKey();
+        if (NoValueNoExit && missingValue()) {
+            showMissingValue();
+            event->accept();
+            return;
+        }
+        if (SetFocusControl) {
+            SetFocusControl->setEnabled(true);
+            SetFocusControl->setFocus(Qt::OtherFocusReason);
+        }
+    } else if (key == Qt::Key_Escape) {
+        FEscaped = true;
+        if (SetPriorFocusControl) {
+            SetPriorFocusControl->setEnabled(true);
+            SetPriorFocusControl->setFocus(Qt::OtherFocusReason);
+        }
+    } else if (isNavigationKey(key)) {
+        if (FDropDown && FDropDown->count() > 0) {
+            FListFocused = true;
+            FDropDown->setEnabled(true);
+            FDropDown->show();
+            FDropDown->setFocus(Qt::OtherFocusReason);
+        }
+    }
+    QLineEdit::keyPressEvent(event);
+    if (OnKeyDown) OnKeyDown(this, event);
+}
+
+void TODBAutoCompletitionEdit::keyReleaseEvent(QKeyEvent* event) {
+    const int key = event->key();
+    if (!event->isAutoRepeat() && (key == Qt::Key_Backspace || key == Qt::Key_Delete)) {
+        FUpdating = false;
+        deleteKeyDown_ = false;
+    }
+    QLineEdit::keyReleaseEvent(event);
+    if (OnKeyUp) OnKeyUp(this, event);
+}
+
+}  // namespace controls

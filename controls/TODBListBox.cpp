@@ -1,0 +1,181 @@
+#include "controls/TODBListBox.h"
+
+#include <QKeyEvent>
+#include <vector>
+
+#include "controls/FlagGuard.h"
+#include "controls/LineList.h"
+#include "framework/db/Field.h"
+#include "framework/db/RecordSet.h"
+
+namespace controls {
+
+namespace {
+
+bool isEnterOrEscape(int key) {
+    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;
+}
+
+}  // namespace
+
+TODBListBox::TODBListBox(QWidget* parent) : QListView(parent), lines_(new LineList(this)) {
+    setModel(lines_);
+    setUniformItemSizes(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    FListLink.onDataChange = [this] { ListUpdateChange(); };
+}
+
+TODBListBox::~TODBListBox() {
+    // Releasing the link first: no record set event may reach a half-destroyed list.
+    FListLink.onDataChange = nullptr;
+    FListLink.setDataSource(nullptr);
+}
+
+void TODBListBox::SetListSource(db::DataSource* source) {
+    {
+        FlagGuard g(FUpdating);  // filled below or by SetListField, not twice
+        FListLink.setDataSource(source);
+    }
+    lines_->clear();
+}
+
+void TODBListBox::SetListField(const std::string& name) {
+    {
+        FlagGuard g(FUpdating);
+        FListLink.setFieldName(name);
+    }
+    lines_->clear();
+    ListUpdateChange();
+}
+
+int TODBListBox::count() const {
+    return lines_->count();
+}
+
+QString TODBListBox::itemText(int index) const {
+    return index >= 0 && index < count() ? lines_->line(index) : QString();
+}
+
+int TODBListBox::ItemIndex() const {
+    const QModelIndex current = selectionModel()->currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+void TODBListBox::SetItemIndex(int index) {
+    const bool was = settingIndex_;
+    settingIndex_ = true;
+    if (index < 0 || index >= count()) {
+        selectionModel()->clear();
+    } else {
+        const QModelIndex i = lines_->index(index);
+        setCurrentIndex(i);
+        scrollTo(i);
+    }
+    settingIndex_ = was;
+}
+
+void TODBListBox::ListUpdateChange() {
+    if (FUpdating || !FListLink.active() || GetListField().empty()) return;
+    db::RecordSet& rs = *FListLink.recordSet();
+    // While a record is edited or inserted the list does not follow.
+    if (rs.state() != db::DataSetState::Browse) return;
+    FlagGuard g(FUpdating);
+    if (rs.recordCount() == count()) {
+        SetItemIndex(rs.recNo() - 1);
+        return;
+    }
+    rebuild(rs);
+}
+
+void TODBListBox::rebuild(db::RecordSet& rs) {
+    const int n = rs.recordCount();
+    if (rs.recNo() <= 0 && n > 0) rs.setRecNo(1);
+    const int p = rs.recNo() - 1;
+    {
+        const bool was = settingIndex_;
+        settingIndex_ = true;
+        lines_->clear();
+        settingIndex_ = was;
+    }
+    if (n == 0) return;
+
+    std::vector<QString> lines;
+    lines.reserve(static_cast<size_t>(n));
+    db::Field* field = rs.findField(shownFieldName());
+    rs.disableControls();
+    try {
+        rs.first();
+        for (int i = 0; i < n; ++i) {
+            if (i > 0) rs.next();
+            lines.push_back(field ? QString::fromStdString(field->asString()) : QString());
+        }
+    } catch (...) {
+        rs.enableControls();
+        throw;
+    }
+    rs.enableControls();
+    {
+        const bool was = settingIndex_;
+        settingIndex_ = true;
+        lines_->setLines(std::move(lines));
+        settingIndex_ = was;
+    }
+    rs.setRecNo(p + 1);
+    SetItemIndex(rs.recNo() - 1);
+    rs.setRecNo(p + 1);
+}
+
+bool TODBListBox::canPick() const {
+    if (FUpdating || !FListLink.active() || GetListField().empty()) return false;
+    const db::RecordSet& rs = *FListLink.recordSet();
+    // A record set that edits or inserts cannot move; the pick is dropped rather
+    // than raising the database layer's error.
+    return !rs.isEmpty() && rs.state() == db::DataSetState::Browse;
+}
+
+void TODBListBox::moveToSelectedLine() {
+    FlagGuard g(FUpdating);
+    const int index = ItemIndex();
+    if (index >= 0) FListLink.recordSet()->setRecNo(index + 1);
+}
+
+void TODBListBox::GotoIndex(int index) {
+    if (index < 0 || FUpdating || !FListLink.active()) return;
+    FlagGuard g(FUpdating);
+    FListLink.recordSet()->setRecNo(index + 1);
+    SetItemIndex(index);
+}
+
+void TODBListBox::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
+    QListView::currentChanged(current, previous);
+    if (!settingIndex_) Click();
+}
+
+void TODBListBox::Click() {
+    if (OnClick) OnClick(this);
+    if (canPick()) moveToSelectedLine();
+}
+
+void TODBListBox::keyPressEvent(QKeyEvent* event) {
+    QListView::keyPressEvent(event);
+    // Enter and Esc act on their release; the press must not reach the window
+    // (a dialog would take them for its default or cancel button).
+    if (isEnterOrEscape(event->key())) event->accept();
+}
+
+void TODBListBox::keyReleaseEvent(QKeyEvent* event) {
+    QListView::keyReleaseEvent(event);
+    if (event->isAutoRepeat()) return;
+    KeyUp(event);
+}
+
+void TODBListBox::KeyUp(QKeyEvent* event) {
+    const int key = event->key();
+    if (OnKeyUp) OnKeyUp(this, event);
+    if (!canPick()) return;
+    moveToSelectedLine();
+    if (isEnterOrEscape(key) && FOnExitSetFocusTo) FOnExitSetFocusTo->setFocus(Qt::OtherFocusReason);
+}
+
+}  // namespace controls
