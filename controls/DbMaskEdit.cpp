@@ -50,8 +50,8 @@ void DbMaskEdit::SetDataField(const std::string& name) {
 void DbMaskEdit::SetListField(const std::string& name) {
     FListLink.setFieldName(name);
 }
-void DbMaskEdit::SetCharCase(CharCase charCase) {
-    applyCharCase(*this, charCase);
+void DbMaskEdit::SetCharCase(ui::CharCase charCase) {
+    ui::applyCharCase(*this, charCase);
 }
 
 void DbMaskEdit::SetDataLookupListBox(TDBLookupListBox* listBox) {

@@ -20,9 +20,9 @@
 #include <functional>
 #include <string>
 
-#include "controls/CharCase.h"
 #include "controls/TDBLookupListBox.h"
 #include "framework/db/DataSource.h"
+#include "framework/ui/CharCase.h"
 
 class QKeyEvent;
 class QFocusEvent;
@@ -71,7 +71,7 @@ class DbMaskEdit : public QLineEdit {
     // True when the last completion found no list entry.
     bool NotInDataSet() const { return notInDataSet_; }
 
-    void SetCharCase(CharCase charCase);
+    void SetCharCase(ui::CharCase charCase);
 
     // The link callbacks.
     void DataChange();

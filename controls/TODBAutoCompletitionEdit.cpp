@@ -57,8 +57,8 @@ void TODBAutoCompletitionEdit::SetListField(const std::string& name) {
     FListLink.setFieldName(name);
 }
 
-void TODBAutoCompletitionEdit::SetCharCase(CharCase charCase) {
-    applyCharCase(*this, charCase);
+void TODBAutoCompletitionEdit::SetCharCase(ui::CharCase charCase) {
+    ui::applyCharCase(*this, charCase);
 }
 
 bool TODBAutoCompletitionEdit::hasEditFocus() const {

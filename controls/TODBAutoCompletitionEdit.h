@@ -26,9 +26,9 @@
 #include <memory>
 #include <string>
 
-#include "controls/CharCase.h"
 #include "controls/TODBListBox.h"
 #include "framework/db/DataSource.h"
+#include "framework/ui/CharCase.h"
 
 class QKeyEvent;
 class QFocusEvent;
@@ -74,7 +74,7 @@ class TODBAutoCompletitionEdit : public QLineEdit {
     bool IsDirty = false;                    // repaint the window once the drop-down is gone
 
     // The letter case of the text (the county boxes are upper case).
-    void SetCharCase(CharCase charCase);
+    void SetCharCase(ui::CharCase charCase);
     // Where the missing-value message is shown; without one it is not shown.
     void SetDialogs(ui::Dialogs* dialogs) { dialogs_ = dialogs; }
 

@@ -27,7 +27,9 @@ void TDBEdit::Link::dataEvent(db::DataEvent e, const db::Field* f) {
 TDBEdit::TDBEdit(QWidget* parent) : QLineEdit(parent) {
     link_.onDataChange = [this] { dataChange(); };
     link_.onUpdateData = [this] { updateRecord(); };
-    connect(this, &QLineEdit::textEdited, this, &TDBEdit::upperCaseEdited);
+    // A validator that rewrites the input (upper case) clears Qt's modified flag; what the
+    // user edits stays modified.
+    connect(this, &QLineEdit::textEdited, this, [this] { setModified(true); });
 }
 
 void TDBEdit::setDataSource(db::DataSource* source) {
@@ -88,25 +90,12 @@ void TDBEdit::keyPressEvent(QKeyEvent* e) {
         if (e->isAccepted()) return;
         e->accept();
     }
-    if (charCase_ == CharCase::Upper && e->text() != e->text().toUpper()) {
-        QKeyEvent upper(e->type(), e->key(), e->modifiers(), e->text().toUpper(), e->isAutoRepeat(),
-                        static_cast<quint16>(e->count()));
-        QLineEdit::keyPressEvent(&upper);
-        e->setAccepted(upper.isAccepted());
-        return;
-    }
     QLineEdit::keyPressEvent(e);
 }
 
-void TDBEdit::upperCaseEdited(const QString& text) {
-    // Typed letters arrive upper-cased already; this catches pasted text.
-    if (charCase_ != CharCase::Upper) return;
-    const QString upper = text.toUpper();
-    if (upper == text) return;
-    const int caret = cursorPosition();
-    setText(upper);
-    setModified(true);
-    setCursorPosition(caret);
+void TDBEdit::setCharCase(CharCase c) {
+    charCase_ = c;
+    applyCharCase(*this, c);
 }
 
 }  // namespace ui

@@ -23,14 +23,13 @@
 #include <string>
 
 #include "framework/db/DataSource.h"
+#include "framework/ui/CharCase.h"
 
 namespace db {
 class Field;
 }
 
 namespace ui {
-
-enum class CharCase { Normal, Upper };
 
 class TDBEdit : public QLineEdit {
     Q_OBJECT
@@ -47,7 +46,7 @@ class TDBEdit : public QLineEdit {
 
     // Upper: every letter the user types is upper-cased as it goes in.
     CharCase charCase() const { return charCase_; }
-    void setCharCase(CharCase c) { charCase_ = c; }
+    void setCharCase(CharCase c);
 
     // Writes the text into the field now, under the rules above.
     void updateRecord();
@@ -78,7 +77,6 @@ class TDBEdit : public QLineEdit {
     };
 
     void dataChange();
-    void upperCaseEdited(const QString& text);
 
     Link link_;
     CharCase charCase_ = CharCase::Normal;

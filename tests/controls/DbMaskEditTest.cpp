@@ -27,7 +27,7 @@ class DbMaskEditTest : public ControlsFixture {
         edit->SetListSource(&dm->sJudete);
         edit->SetListField("denumire");
         edit->KeyField = "codjudet";
-        edit->SetCharCase(controls::CharCase::Upper);
+        edit->SetCharCase(ui::CharCase::Upper);
 
         box = new TDBLookupListBox(window.get());
         box->setGeometry(0, 0, 200, 80);

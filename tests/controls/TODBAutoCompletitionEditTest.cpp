@@ -46,7 +46,7 @@ class TODBAutoCompletitionEditTest : public ControlsFixture {
         jud->SetDataField("codjudet");
         jud->ReadOnly = true;
         jud->NoValueNoExit = true;
-        jud->SetCharCase(controls::CharCase::Upper);
+        jud->SetCharCase(ui::CharCase::Upper);
         jud->SetDialogs(&dialogs);
 
         after = new QLineEdit(window.get());

@@ -6,7 +6,7 @@
 
 class QLineEdit;
 
-namespace controls {
+namespace ui {
 
 enum class CharCase { Normal, Upper };
 
@@ -20,4 +20,4 @@ class UpperCaseValidator : public QValidator {
 // Installs (Upper) or removes (Normal) the upper-casing on the edit.
 void applyCharCase(QLineEdit& edit, CharCase charCase);
 
-}  // namespace controls
+}  // namespace ui

@@ -1,8 +1,8 @@
-#include "controls/CharCase.h"
+#include "framework/ui/CharCase.h"
 
 #include <QLineEdit>
 
-namespace controls {
+namespace ui {
 
 QValidator::State UpperCaseValidator::validate(QString& input, int& pos) const {
     // Letter by letter, so the length and with it the caret position never change.
@@ -23,4 +23,4 @@ void applyCharCase(QLineEdit& edit, CharCase charCase) {
     }
 }
 
-}  // namespace controls
+}  // namespace ui
