@@ -1,0 +1,385 @@
+// The built-in functions of the formula language. Each reads its arguments in place on the
+// value stack (argument k of n is item n - k; for "any number", item 0 is the count c and
+// argument k is item c - k + 1) and returns the result cell.
+#include "FormulaFunctions.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "FormulaCalc.h"
+#include "FormulaDates.h"
+#include "FormulaEngine.h"
+#include "FormulaFormat.h"
+#include "FormulaMath.h"
+#include "TextCase.h"
+
+namespace {
+
+// Argument k (1-based) of a fixed count n.
+double argN(TFormulaCalc& calc, int k, int n) {
+    return calc.ItemN(n - k);
+}
+std::string argS(TFormulaCalc& calc, int k, int n) {
+    return calc.ItemS(n - k);
+}
+
+// The argument count of an "any number" call.
+int argCount(TFormulaCalc& calc) {
+    return int(calc.ItemN(0));
+}
+
+TFormulaEngine& engine(TFormulaCalc& calc) {
+    return *calc.owner;
+}
+
+// Argument i counted from the last (1) to the first (c) of an "any number" call.
+auto fromLast(TFormulaCalc& calc) {
+    return [&calc](int i) { return calc.ItemN(i); };
+}
+formulamath::Sums sums(TFormulaCalc& calc) {
+    return formulamath::sums(argCount(calc), fromLast(calc));
+}
+
+// Substring by the formula language's rules: 1-based start, a start below 1 counts as 1,
+// a start beyond the end or a negative count gives the empty text, the count is cut at the end.
+std::string substring(const std::string& s, double startValue, double countValue) {
+    std::int64_t start = truncToInt64(startValue);
+    const std::int64_t count = truncToInt64(countValue);
+    const auto length = std::int64_t(s.size());
+    if (start < 1) start = 1;
+    if (start > length || count <= 0) return {};
+    const std::int64_t available = length - start + 1;
+    return s.substr(std::size_t(start - 1), std::size_t(std::min(count, available)));
+}
+
+bool isBlank(char c) {
+    return static_cast<unsigned char>(c) <= 32;
+}
+
+}  // namespace
+
+// --- variables -------------------------------------------------------------------------------
+TCalcItem myset(TFormulaCalc& calc) {
+    TCalcItem value = calc.Item(0);
+    engine(calc).SetVar(calc.ItemS(1), value);
+    return value;
+}
+TCalcItem myval(TFormulaCalc& calc) {
+    return engine(calc).GetVar(calc.ItemS(0));
+}
+TCalcItem myvar(TFormulaCalc& calc) {
+    TCalcItem value = calc.Item(0);
+    engine(calc).AddVar(calc.ItemS(1), value);
+    return value;
+}
+TCalcItem myblock(TFormulaCalc& calc) {
+    if (argCount(calc) == 0) return 0.0;
+    return calc.Item(1);
+}
+TCalcItem myvars(TFormulaCalc& calc) {
+    const int c = argCount(calc);
+    for (int i = 1; i <= c; ++i)
+        engine(calc).AddVar(calc.ItemS(i), TCalcItem(0.0));
+    return double(c);
+}
+TCalcItem myinc(TFormulaCalc& calc) {
+    return engine(calc).IncVar(calc.ItemS(0));
+}
+TCalcItem mydec(TFormulaCalc& calc) {
+    return engine(calc).DecVar(calc.ItemS(0));
+}
+
+// --- arithmetic ------------------------------------------------------------------------------
+TCalcItem mysin(TFormulaCalc& calc) {
+    return std::sin(calc.ItemN(0));
+}
+TCalcItem mycos(TFormulaCalc& calc) {
+    return std::cos(calc.ItemN(0));
+}
+TCalcItem mytan(TFormulaCalc& calc) {
+    return std::tan(calc.ItemN(0));
+}
+TCalcItem mylog(TFormulaCalc& calc) {
+    return std::log(calc.ItemN(0));
+}
+TCalcItem mylg(TFormulaCalc& calc) {
+    return std::log10(calc.ItemN(0));
+}
+TCalcItem myexp(TFormulaCalc& calc) {
+    return std::exp(calc.ItemN(0));
+}
+TCalcItem mysqrt(TFormulaCalc& calc) {
+    return std::sqrt(calc.ItemN(0));
+}
+TCalcItem myint(TFormulaCalc& calc) {
+    return std::trunc(calc.ItemN(0));
+}
+TCalcItem myfrac(TFormulaCalc& calc) {
+    return formulamath::frac(calc.ItemN(0));
+}
+TCalcItem myabs(TFormulaCalc& calc) {
+    return std::fabs(calc.ItemN(0));
+}
+TCalcItem myatan(TFormulaCalc& calc) {
+    return std::atan(calc.ItemN(0));
+}
+TCalcItem myasin(TFormulaCalc& calc) {
+    return std::asin(calc.ItemN(0));
+}
+TCalcItem myacos(TFormulaCalc& calc) {
+    return std::acos(calc.ItemN(0));
+}
+TCalcItem myasinh(TFormulaCalc& calc) {
+    return std::asinh(calc.ItemN(0));
+}
+TCalcItem myacosh(TFormulaCalc& calc) {
+    return std::acosh(calc.ItemN(0));
+}
+TCalcItem myatanh(TFormulaCalc& calc) {
+    return std::atanh(calc.ItemN(0));
+}
+TCalcItem mycosh(TFormulaCalc& calc) {
+    return std::cosh(calc.ItemN(0));
+}
+TCalcItem mysinh(TFormulaCalc& calc) {
+    return std::sinh(calc.ItemN(0));
+}
+TCalcItem mytanh(TFormulaCalc& calc) {
+    return std::tanh(calc.ItemN(0));
+}
+TCalcItem mysign(TFormulaCalc& calc) {
+    return formulamath::sign(calc.ItemN(0));
+}
+TCalcItem myrnd(TFormulaCalc& calc) {
+    return engine(calc).Random();
+}
+TCalcItem myrandomize(TFormulaCalc& calc) {
+    engine(calc).Randomize();
+    return 0.0;
+}
+
+// --- statistics (no arguments: 0) ------------------------------------------------------------
+TCalcItem mymax(TFormulaCalc& calc) {
+    return formulamath::maximum(argCount(calc), fromLast(calc));
+}
+TCalcItem mymin(TFormulaCalc& calc) {
+    return formulamath::minimum(argCount(calc), fromLast(calc));
+}
+TCalcItem myavg(TFormulaCalc& calc) {
+    return formulamath::average(sums(calc));
+}
+TCalcItem mystddev(TFormulaCalc& calc) {
+    return formulamath::stdDev(sums(calc));
+}
+TCalcItem mystddevp(TFormulaCalc& calc) {
+    return formulamath::stdDevP(sums(calc));
+}
+TCalcItem mysum(TFormulaCalc& calc) {
+    return sums(calc).sum;
+}
+TCalcItem mysumofsquares(TFormulaCalc& calc) {
+    return sums(calc).squares;
+}
+TCalcItem mycount(TFormulaCalc& calc) {
+    return double(argCount(calc));
+}
+TCalcItem myvariance(TFormulaCalc& calc) {
+    return formulamath::variance(sums(calc));
+}
+TCalcItem myvarp(TFormulaCalc& calc) {
+    return formulamath::varianceP(sums(calc));
+}
+TCalcItem myiff(TFormulaCalc& calc) {
+    return argN(calc, 1, 3) != 0 ? argN(calc, 2, 3) : argN(calc, 3, 3);
+}
+
+// --- texts -----------------------------------------------------------------------------------
+TCalcItem mychr(TFormulaCalc& calc) {
+    return std::string(1, char(std::uint64_t(truncToInt64(calc.ItemN(0))) & 0xFF));
+}
+TCalcItem mylength(TFormulaCalc& calc) {
+    return double(calc.ItemS(0).size());
+}
+TCalcItem mytrim(TFormulaCalc& calc) {
+    const std::string s = calc.ItemS(0);
+    std::size_t b = 0, e = s.size();
+    while (b < e && isBlank(s[b]))
+        ++b;
+    while (e > b && isBlank(s[e - 1]))
+        --e;
+    return s.substr(b, e - b);
+}
+TCalcItem mytrimleft(TFormulaCalc& calc) {
+    const std::string s = calc.ItemS(0);
+    std::size_t b = 0;
+    while (b < s.size() && isBlank(s[b]))
+        ++b;
+    return s.substr(b);
+}
+TCalcItem mytrimright(TFormulaCalc& calc) {
+    const std::string s = calc.ItemS(0);
+    std::size_t e = s.size();
+    while (e > 0 && isBlank(s[e - 1]))
+        --e;
+    return s.substr(0, e);
+}
+TCalcItem myuppercase(TFormulaCalc& calc) {
+    return upperCaseText(calc.ItemS(0));
+}
+TCalcItem mylowercase(TFormulaCalc& calc) {
+    return lowerCaseText(calc.ItemS(0));
+}
+TCalcItem mymidstr(TFormulaCalc& calc) {
+    return substring(argS(calc, 1, 3), argN(calc, 2, 3), argN(calc, 3, 3));
+}
+TCalcItem myleftstr(TFormulaCalc& calc) {
+    return substring(argS(calc, 1, 2), 1, argN(calc, 2, 2));
+}
+TCalcItem myrightstr(TFormulaCalc& calc) {
+    const std::string s = argS(calc, 1, 2);
+    const double n = std::trunc(argN(calc, 2, 2));
+    return substring(s, double(s.size()) - n + 1, n);
+}
+TCalcItem mypos(TFormulaCalc& calc) {
+    const std::string sub = argS(calc, 1, 2);
+    const std::string s = argS(calc, 2, 2);
+    if (sub.empty()) return 0.0;
+    const std::size_t at = s.find(sub);
+    return at == std::string::npos ? 0.0 : double(at + 1);
+}
+
+// --- dates -----------------------------------------------------------------------------------
+TCalcItem mydate(TFormulaCalc& calc) {
+    return parseDateTime(calc.ItemS(0));
+}
+TCalcItem mynow(TFormulaCalc&) {
+    return nowDateTime();
+}
+TCalcItem myweek(TFormulaCalc& calc) {
+    return double(decodeDateTime(calc.ItemN(0)).dayOfWeek);
+}
+TCalcItem myyear(TFormulaCalc& calc) {
+    return double(decodeDateTime(calc.ItemN(0)).year);
+}
+TCalcItem mymonth(TFormulaCalc& calc) {
+    return double(decodeDateTime(calc.ItemN(0)).month);
+}
+TCalcItem myday(TFormulaCalc& calc) {
+    return double(decodeDateTime(calc.ItemN(0)).day);
+}
+TCalcItem myhour(TFormulaCalc& calc) {
+    return double(decodeDateTime(calc.ItemN(0)).hour);
+}
+TCalcItem myminute(TFormulaCalc& calc) {
+    return double(decodeDateTime(calc.ItemN(0)).minute);
+}
+TCalcItem mysecond(TFormulaCalc& calc) {
+    return double(decodeDateTime(calc.ItemN(0)).second);
+}
+TCalcItem mymillisecond(TFormulaCalc& calc) {
+    return double(decodeDateTime(calc.ItemN(0)).millisecond);
+}
+TCalcItem myisleapyear(TFormulaCalc& calc) {
+    return isLeapYear(truncToInt64(calc.ItemN(0))) ? 1.0 : 0.0;
+}
+TCalcItem myencodedate(TFormulaCalc& calc) {
+    return encodeDate(truncToInt64(argN(calc, 1, 3)), truncToInt64(argN(calc, 2, 3)),
+                      truncToInt64(argN(calc, 3, 3)));
+}
+
+// --- formatting and the rest -----------------------------------------------------------------
+TCalcItem myformat(TFormulaCalc& calc) {
+    return formatFloat(argS(calc, 1, 2), argN(calc, 2, 2));
+}
+TCalcItem myformatf(TFormulaCalc& calc) {
+    return formatPrintf(argS(calc, 1, 2), argN(calc, 2, 2));
+}
+TCalcItem myformatdate(TFormulaCalc& calc) {
+    return formatDateTime(argS(calc, 1, 2), argN(calc, 2, 2));
+}
+TCalcItem myisnumber(TFormulaCalc& calc) {
+    double x;
+    return tryGetN(calc.Item(0), x) ? 1.0 : 0.0;
+}
+TCalcItem mycode(TFormulaCalc& calc) {
+    const std::string s = calc.ItemS(0);
+    return s.empty() ? 0.0 : double(static_cast<unsigned char>(s[0]));
+}
+TCalcItem mystring(TFormulaCalc& calc) {
+    const std::string c = argS(calc, 1, 2);
+    const std::int64_t n = truncToInt64(argN(calc, 2, 2));
+    if (c.empty() || n <= 0) return std::string();
+    calc.checkTextLength(std::uint64_t(n));
+    return std::string(std::size_t(n), c[0]);
+}
+TCalcItem myinput(TFormulaCalc& calc) {
+    FormulaHost* host = engine(calc).Host();
+    if (!host) return std::string();
+    std::string text = host->input(argS(calc, 1, 3), argS(calc, 2, 3), argS(calc, 3, 3));
+    calc.checkTextLength(text.size());
+    return text;
+}
+TCalcItem mymsg(TFormulaCalc& calc) {
+    FormulaHost* host = engine(calc).Host();
+    if (!host) return 2.0;
+    return double(host->msg(argS(calc, 1, 3), argS(calc, 2, 3), int(truncToInt64(argN(calc, 3, 3)))));
+}
+
+// The table; a row's index is written into programs, so rows are only ever appended.
+const std::array<BuiltinFunction, builtinCount> builtinCode = {
+    myset,     myval,        myvar,      myblock,        myvars,        myinc,        mydec,        mysin,
+    mycos,     mytan,        mylog,      mylg,           myexp,         mysqrt,       myint,        myfrac,
+    myabs,     myatan,       myasin,     myacos,         myasinh,       myacosh,      myatanh,      mycosh,
+    mysinh,    mytanh,       mysign,     myrnd,          myrandomize,   mymax,        mymin,        myavg,
+    mystddev,  mystddevp,    mysum,      mysumofsquares, mycount,       myvariance,   myvarp,       myiff,
+    mychr,     mylength,     mytrim,     mytrimleft,     mytrimright,   myuppercase,  mylowercase,  mymidstr,
+    myleftstr, myrightstr,   mypos,      mydate,         mynow,         myweek,       myyear,       mymonth,
+    myday,     myhour,       myminute,   mysecond,       mymillisecond, myisleapyear, myencodedate, myformat,
+    myformatf, myformatdate, myisnumber, mycode,         mystring,      myinput,      mymsg,
+};
+
+namespace {
+
+struct Row {
+    const char* name;
+    int paramCount;
+};
+
+constexpr Row rows[builtinCount] = {
+    {"SET", 2},           {"VAL", 1},        {"DEFINE", 2},     {"BLOCK", -1},       {"DEFINES", -1},
+    {"INC", 1},           {"DEC", 1},        {"SIN", 1},        {"COS", 1},          {"TAN", 1},
+    {"LOG", 1},           {"LG", 1},         {"EXP", 1},        {"SQRT", 1},         {"INT", 1},
+    {"FRAC", 1},          {"ABS", 1},        {"ATAN", 1},       {"ASIN", 1},         {"ACOS", 1},
+    {"ASINH", 1},         {"ACOSH", 1},      {"ATANH", 1},      {"COSH", 1},         {"SINH", 1},
+    {"TANH", 1},          {"SIGN", 1},       {"RND", 0},        {"RANDOMIZE", 0},    {"MAX", -1},
+    {"MIN", -1},          {"AVG", -1},       {"STDDEV", -1},    {"STDDEVP", -1},     {"SUM", -1},
+    {"SUMOFSQUARES", -1}, {"COUNT", -1},     {"VARIANCE", -1},  {"VARIANCEP", -1},   {"IFF", 3},
+    {"CHR", 1},           {"LENGTH", 1},     {"TRIM", 1},       {"TRIMLEFT", 1},     {"TRIMRIGHT", 1},
+    {"UPPERCASE", 1},     {"LOWERCASE", 1},  {"MIDSTR", 3},     {"LEFTSTR", 2},      {"RIGHTSTR", 2},
+    {"POS", 2},           {"DATE", 1},       {"NOW", 0},        {"DAYOFWEEK", 1},    {"YEAR", 1},
+    {"MONTH", 1},         {"DAY", 1},        {"HOUR", 1},       {"MINUTE", 1},       {"SECOND", 1},
+    {"MILLISECOND", 1},   {"ISLEAPYEAR", 1}, {"ENCODEDATE", 3}, {"FORMAT", 2},       {"FORMATF", 2},
+    {"FORMATDATE", 2},    {"ISNUMBER", 1},   {"CODE", 1},       {"STRINGOFCHAR", 2}, {"INPUT", 3},
+    {"MSG", 3},
+};
+
+std::array<FTableItem, builtinCount> makeBuiltinFunctions() {
+    std::array<FTableItem, builtinCount> table;
+    for (int i = 0; i < builtinCount; ++i) {
+        table[std::size_t(i)].name = rows[i].name;
+        table[std::size_t(i)].paramCount = rows[i].paramCount;
+        table[std::size_t(i)].func = builtinCode[std::size_t(i)];
+    }
+    return table;
+}
+
+}  // namespace
+
+const std::array<FTableItem, builtinCount> builtinFunctions = makeBuiltinFunctions();
+
+int findBuiltin(const std::string& upperName) {
+    for (int i = 0; i < builtinCount; ++i)
+        if (upperName == rows[i].name) return i;
+    return -1;
+}
