@@ -135,10 +135,14 @@ TEST_F(RecordSetTest, Locate) {
         bool found;
         const char* cui;
     } cases[] = {
-        {"19", false, true, "19"},      {"1", true, true, "123456789"},  // first in query order among
-                                                                         // 123.., 18.., 19, 190
-        {"19", true, true, "19"},       {"18", true, true, "1800101000001"}, {"2", true, false, nullptr},
-        {"1900", true, false, nullptr}, {"", true, true, "123456789"},
+        {"19", false, true, "19"},
+        {"1", true, true, "123456789"},  // first in query order among
+                                         // 123.., 18.., 19, 190
+        {"19", true, true, "19"},
+        {"18", true, true, "1800101000001"},
+        {"2", true, false, nullptr},
+        {"1900", true, false, nullptr},
+        {"", true, true, "123456789"},
     };
     for (const auto& c : cases) {
         rs.last();
