@@ -65,11 +65,11 @@ QMessageBox::Icon iconFor(int flags) {
 // Shows a box with the given buttons; returns the code of the button pressed,
 // or `closedCode` when the box was dismissed without one.
 int runBox(QMessageBox::Icon icon, const QString& title, const QString& text,
-           const std::vector<ButtonSpec>& specs, int closedCode) {
+           const std::vector<ButtonSpec>& buttonList, int closedCode) {
     QMessageBox box(icon, title.isEmpty() ? applicationTitle() : title, text, QMessageBox::NoButton,
                     boxParent());
     std::vector<std::pair<QAbstractButton*, int>> codes;
-    for (const ButtonSpec& s : specs) {
+    for (const ButtonSpec& s : buttonList) {
         QPushButton* b = box.addButton(s.button);
         b->setText(QString::fromUtf8(s.text));
         codes.emplace_back(b, s.code);
@@ -119,11 +119,11 @@ std::optional<QString> QtDialogs::input(const QString& caption, const QString& p
 }
 
 int QtDialogs::messageBox(const QString& text, const QString& caption, int flags) {
-    const std::vector<ButtonSpec> specs = buttonsFor(flags);
+    const std::vector<ButtonSpec> buttonList = buttonsFor(flags);
     // Dismissing the box counts as Cancel where there is one, as Windows does; a
     // lone OK box closed with Esc answers OK.
-    int closed = specs.size() == 1 ? mb::IdOk : mb::IdCancel;
-    return runBox(iconFor(flags), caption, text, specs, closed);
+    int closed = buttonList.size() == 1 ? mb::IdOk : mb::IdCancel;
+    return runBox(iconFor(flags), caption, text, buttonList, closed);
 }
 
 void QtDialogs::error(const QString& text) {
