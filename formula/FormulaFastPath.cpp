@@ -335,170 +335,190 @@ bool TFormulaFastPath::build(const std::string& p, int varCount) {
 
 double TFormulaFastPath::run(const TCalcArray& vars, bool& empty) {
     using namespace formulamath;
+    // The top of the stack lives in a register (tos); the cells below it in memory, from
+    // base[1] up to sp[-1] (base[0] takes the undefined tos of the first push). So the
+    // depth is still sp - base.
     double* const base = stack.data();
-    double* sp = base;  // the next free cell
+    double* sp = base;
+    double tos = 0;
     const TCalcItem* v = vars.data();
     for (const Op* op = ops.data();; ++op) {
         switch (op->code) {
             case F_STOP:
                 empty = sp == base;
-                return empty ? 0 : sp[-1];
+                return empty ? 0 : tos;
             case F_NUM:
-                *sp++ = op->k;
+                *sp++ = tos;
+                tos = op->k;
                 break;
             case F_VAR:
-                *sp++ = v[op->var].numValue;
+                *sp++ = tos;
+                tos = v[op->var].numValue;
                 break;
             case F_ADD:
-                --sp, sp[-1] += sp[0];
+                --sp, tos = sp[0] + tos;
                 break;
             case F_SUB:
-                --sp, sp[-1] -= sp[0];
+                --sp, tos = sp[0] - tos;
                 break;
             case F_MUL:
-                --sp, sp[-1] *= sp[0];
+                --sp, tos = sp[0] * tos;
                 break;
             case F_DIV:
-                --sp, sp[-1] /= sp[0];
+                --sp, tos = sp[0] / tos;
                 break;
             case F_POW:
-                --sp, sp[-1] = power(sp[-1], sp[0]);
+                --sp, tos = power(sp[0], tos);
                 break;
             case F_IDIV:
-                --sp, sp[-1] = quotient(sp[-1], sp[0]);
+                --sp, tos = quotient(sp[0], tos);
                 break;
             case F_MOD:
-                --sp, sp[-1] = formulamath::remainder(sp[-1], sp[0]);
+                --sp, tos = formulamath::remainder(sp[0], tos);
                 break;
             case F_EQ:
-                --sp, sp[-1] = sp[-1] == sp[0] ? 1 : 0;
+                --sp, tos = sp[0] == tos ? 1 : 0;
                 break;
             case F_NE:
-                --sp, sp[-1] = sp[-1] == sp[0] ? 0 : 1;
+                --sp, tos = sp[0] == tos ? 0 : 1;
                 break;
             case F_LT:
-                --sp, sp[-1] = sp[-1] < sp[0] ? 1 : 0;
+                --sp, tos = sp[0] < tos ? 1 : 0;
                 break;
             case F_LE:
-                --sp, sp[-1] = sp[-1] <= sp[0] ? 1 : 0;
+                --sp, tos = sp[0] <= tos ? 1 : 0;
                 break;
             case F_GT:
-                --sp, sp[-1] = sp[-1] > sp[0] ? 1 : 0;
+                --sp, tos = sp[0] > tos ? 1 : 0;
                 break;
             case F_GE:
-                --sp, sp[-1] = sp[-1] >= sp[0] ? 1 : 0;
+                --sp, tos = sp[0] >= tos ? 1 : 0;
                 break;
             case F_AND:
-                --sp, sp[-1] = truth(sp[-1]) && truth(sp[0]) ? 1 : 0;
+                --sp, tos = truth(sp[0]) && truth(tos) ? 1 : 0;
                 break;
             case F_OR:
-                --sp, sp[-1] = truth(sp[-1]) || truth(sp[0]) ? 1 : 0;
+                --sp, tos = truth(sp[0]) || truth(tos) ? 1 : 0;
                 break;
             case F_XOR:
-                --sp, sp[-1] = truth(sp[-1]) != truth(sp[0]) ? 1 : 0;
+                --sp, tos = truth(sp[0]) != truth(tos) ? 1 : 0;
                 break;
             case F_ADD_V:
-                sp[-1] += v[op->var].numValue;
+                tos += v[op->var].numValue;
                 break;
             case F_SUB_V:
-                sp[-1] -= v[op->var].numValue;
+                tos -= v[op->var].numValue;
                 break;
             case F_MUL_V:
-                sp[-1] *= v[op->var].numValue;
+                tos *= v[op->var].numValue;
                 break;
             case F_DIV_V:
-                sp[-1] /= v[op->var].numValue;
+                tos /= v[op->var].numValue;
                 break;
             case F_ADD_K:
-                sp[-1] += op->k;
+                tos += op->k;
                 break;
             case F_SUB_K:
-                sp[-1] -= op->k;
+                tos -= op->k;
                 break;
             case F_MUL_K:
-                sp[-1] *= op->k;
+                tos *= op->k;
                 break;
             case F_DIV_K:
-                sp[-1] /= op->k;
+                tos /= op->k;
                 break;
             case F_POW_K:
-                sp[-1] = power(sp[-1], op->k);
+                tos = power(tos, op->k);
                 break;
             case F_SQUARE:
-                sp[-1] *= sp[-1];
+                tos *= tos;
                 break;
             case F_ADD_VV:
-                *sp++ = v[op->var].numValue + v[op->var2].numValue;
+                *sp++ = tos;
+                tos = v[op->var].numValue + v[op->var2].numValue;
                 break;
             case F_SUB_VV:
-                *sp++ = v[op->var].numValue - v[op->var2].numValue;
+                *sp++ = tos;
+                tos = v[op->var].numValue - v[op->var2].numValue;
                 break;
             case F_MUL_VV:
-                *sp++ = v[op->var].numValue * v[op->var2].numValue;
+                *sp++ = tos;
+                tos = v[op->var].numValue * v[op->var2].numValue;
                 break;
             case F_DIV_VV:
-                *sp++ = v[op->var].numValue / v[op->var2].numValue;
+                *sp++ = tos;
+                tos = v[op->var].numValue / v[op->var2].numValue;
                 break;
             case F_ADD_VK:
-                *sp++ = v[op->var].numValue + op->k;
+                *sp++ = tos;
+                tos = v[op->var].numValue + op->k;
                 break;
             case F_SUB_VK:
-                *sp++ = v[op->var].numValue - op->k;
+                *sp++ = tos;
+                tos = v[op->var].numValue - op->k;
                 break;
             case F_MUL_VK:
-                *sp++ = v[op->var].numValue * op->k;
+                *sp++ = tos;
+                tos = v[op->var].numValue * op->k;
                 break;
             case F_DIV_VK:
-                *sp++ = v[op->var].numValue / op->k;
+                *sp++ = tos;
+                tos = v[op->var].numValue / op->k;
                 break;
             case F_SQUARE_V: {
                 const double x = v[op->var].numValue;
-                *sp++ = x * x;
+                *sp++ = tos;
+                tos = x * x;
                 break;
             }
             case F_FUNC_V:
-                *sp++ = op->func(v[op->var].numValue);
+                *sp++ = tos;
+                tos = op->func(v[op->var].numValue);
                 break;
             case F_VAR2:
-                sp[0] = v[op->var].numValue;
-                sp[1] = v[op->var2].numValue;
+                sp[0] = tos;
+                sp[1] = v[op->var].numValue;
                 sp += 2;
+                tos = v[op->var2].numValue;
                 break;
             case F_ADD_MUL_VV:
-                sp[-1] += v[op->var].numValue * v[op->var2].numValue;
+                tos += v[op->var].numValue * v[op->var2].numValue;
                 break;
             case F_ADD_SQUARE_V: {
                 const double x = v[op->var].numValue;
-                sp[-1] += x * x;
+                tos += x * x;
                 break;
             }
             case F_NEG:
-                sp[-1] = -sp[-1];
+                tos = -tos;
                 break;
             case F_NOT:
-                sp[-1] = sp[-1] == 0 ? 1 : 0;
+                tos = tos == 0 ? 1 : 0;
                 break;
             case F_FUNC:
-                sp[-1] = op->func(sp[-1]);
+                tos = op->func(tos);
                 break;
             case F_IFF:
-                sp -= 2, sp[-1] = truth(sp[-1]) ? sp[0] : sp[1];
+                sp -= 2, tos = truth(sp[0]) ? sp[1] : tos;
                 break;
-            case F_MAX: {  // the commonest statistics, without the second dispatch
+            case F_MAX: {     // the commonest statistics, without the second dispatch
+                *sp++ = tos;  // the arguments all in memory
                 const int c = op->count;
                 const double r = maximum(c, [sp](int i) { return sp[-i]; });
                 sp -= c;
-                *sp++ = r;
+                tos = r;
                 break;
             }
             case F_MIN: {
+                *sp++ = tos;
                 const int c = op->count;
                 const double r = minimum(c, [sp](int i) { return sp[-i]; });
                 sp -= c;
-                *sp++ = r;
+                tos = r;
                 break;
             }
             default: {  // the statistics over the top count cells (count 0: a new cell)
+                *sp++ = tos;
                 const int c = op->count;
                 auto arg = [sp](int i) { return sp[-i]; };
                 double r = 0;
@@ -535,7 +555,7 @@ double TFormulaFastPath::run(const TCalcArray& vars, bool& empty) {
                         break;  // F_COUNT
                 }
                 sp -= c;
-                *sp++ = r;
+                tos = r;
                 break;
             }
         }
