@@ -225,15 +225,17 @@ bool TFormulaEngine::runCompiled(int valueCount, const TCalcArray& values, doubl
         if (given > values.size()) given = values.size();
         TCalcItem* const dst = varValues.data();
         const TCalcItem* const src = values.data();
-        bool allNumbers = true;
+        // Numbers are copied without a branch; a text, rare here, is copied afterwards.
+        unsigned kinds = 0;
         for (std::size_t i = 0; i < given; ++i) {
-            if (src[i].dataType == fdtnumber) {
-                dst[i].dataType = fdtnumber;
-                dst[i].numValue = src[i].numValue;
-            } else {
-                allNumbers = false;
-                assignCell(dst[i], src[i]);
-            }
+            dst[i].numValue = src[i].numValue;
+            dst[i].dataType = src[i].dataType;
+            kinds |= src[i].dataType;
+        }
+        const bool allNumbers = kinds == fdtnumber;
+        if (!allNumbers) {
+            for (std::size_t i = 0; i < given; ++i)
+                if (src[i].dataType != fdtnumber) assignCell(dst[i], src[i]);
         }
         if (given == n ? allNumbers : fastPath.accepts(varValues)) {
             errorCode = ER_Ok;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "FormulaEngine.h"
+#include "RatioReporter.h"
 
 namespace {
 
@@ -93,43 +94,34 @@ void muparserParse(benchmark::State& state, const Formula& f) {
     benchmark::DoNotOptimize(sum);
 }
 
-// Keeps each benchmark's time per iteration for the summary.
-class RecordingReporter : public benchmark::ConsoleReporter {
-  public:
-    std::map<std::string, double> nanoseconds;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                nanoseconds[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     for (const Formula& f : formulas) {
         const std::string n = f.name;
-        benchmark::RegisterBenchmark(("eval/ours/" + n).c_str(), oursEval, f);
-        benchmark::RegisterBenchmark(("eval/muparser/" + n).c_str(), muparserEval, f);
-        benchmark::RegisterBenchmark(("compile/ours/" + n).c_str(), oursCompile, f);
-        benchmark::RegisterBenchmark(("compile/muparser/" + n).c_str(), muparserParse, f);
+        // Five runs each, compared by their medians: single runs of a few nanoseconds move
+        // by more than the differences measured.
+        for (auto* b : {benchmark::RegisterBenchmark(("eval/ours/" + n).c_str(), oursEval, f),
+                        benchmark::RegisterBenchmark(("eval/muparser/" + n).c_str(), muparserEval, f),
+                        benchmark::RegisterBenchmark(("compile/ours/" + n).c_str(), oursCompile, f),
+                        benchmark::RegisterBenchmark(("compile/muparser/" + n).c_str(), muparserParse, f)})
+            b->Repetitions(5)->ReportAggregatesOnly(true);
     }
     benchmark::Initialize(&argc, argv);
-    RecordingReporter reporter;
+    benchsupport::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    auto& t = reporter.nanoseconds;
     std::printf("\n%-24s %10s %10s %7s   %10s %10s %7s\n", "formula", "ours ns", "mup ns", "ratio",
                 "compile ns", "parse ns", "ratio");
     for (const Formula& f : formulas) {
         const std::string n = f.name;
-        const double oe = t["eval/ours/" + n], me = t["eval/muparser/" + n];
-        const double oc = t["compile/ours/" + n], mc = t["compile/muparser/" + n];
+        auto median = [&](const std::string& name) { return reporter.time(name + "/repeats:5"); };
+        const double oe = median("eval/ours/" + n), me = median("eval/muparser/" + n);
+        const double oc = median("compile/ours/" + n), mc = median("compile/muparser/" + n);
         std::printf("%-24s %10.1f %10.1f %7.2f   %10.1f %10.1f %7.2f\n", f.name, oe, me, me > 0 ? oe / me : 0,
                     oc, mc, mc > 0 ? oc / mc : 0);
     }
-    std::printf("targets: evaluation ratio <= 1.0, compile ratio <= 2.0\n");
+    std::printf("medians of 5 runs; targets: evaluation ratio <= 1.0, compile ratio <= 2.0\n");
     return 0;
 }
