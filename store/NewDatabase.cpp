@@ -31,9 +31,9 @@ void createDatabase(const std::string& path) {
         con.exec("BEGIN");
         con.exec(std::string(schemaSql()));
         con.exec("COMMIT");
-    } catch (...) {
+    } catch (const db::DatabaseError& e) {
         fs::remove(temp, ec);
-        throw;
+        throw db::DatabaseError("Nu se poate crea baza de date " + path + ": " + e.what());
     }
     // link() refuses an existing target, so a file created meanwhile is not replaced.
     if (::link(temp.c_str(), target.c_str()) != 0) {

@@ -14,8 +14,9 @@ struct Command {
 };
 
 constexpr Command kCommands[] = {
-    {"init-db", cli::cmdInitDb, "init-db [--db PATH]        creeaza baza de date cu tabelele si judetele"},
-    {"check", cli::cmdCheck, "check CODE                 verifica un cod fiscal (C.U.I. sau C.N.P.)"},
+    {"init-db", cli::cmdInitDb,
+     "init-db [--db PATH]              creeaza baza de date cu tabelele si judetele"},
+    {"check", cli::cmdCheck, "check CODE                       verifica un cod fiscal (C.U.I. sau C.N.P.)"},
 #ifdef ITMDECL_CLI_FORMULA
     {"formula", cli::cmdFormula, "formula EXPR [NUME=VALOARE ...]  calculeaza o formula"},
 #endif
