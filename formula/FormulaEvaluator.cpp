@@ -10,17 +10,6 @@
 #include "FormulaOpcodes.h"
 #include "TextCase.h"
 
-namespace {
-
-std::uint64_t readLE(const unsigned char* p, int bytes) {
-    std::uint64_t v = 0;
-    for (int i = 0; i < bytes; ++i)
-        v |= std::uint64_t(p[i]) << (8 * i);
-    return v;
-}
-
-}  // namespace
-
 void TFormulaEngine::dropDefinedVariables() {
     varNames.resize(std::size_t(varCount));
     varValues.resize(std::size_t(varCount));
@@ -50,7 +39,7 @@ void TFormulaEngine::run(const std::string& program) {
     };
     auto jumpTarget = [&]() {
         need(4);
-        const auto target = std::int32_t(std::uint32_t(readLE(p + ip, 4)));
+        const auto target = std::int32_t(std::uint32_t(readOperand(p + ip, 4)));
         if (target < 0 || std::size_t(target) > n) throwWrongBytecode();
         return std::size_t(target);
     };
@@ -133,13 +122,13 @@ void TFormulaEngine::run(const std::string& program) {
             }
             case OP_PUSHNUM: {
                 need(8);
-                c.PushN(std::bit_cast<double>(readLE(p + ip, 8)));
+                c.PushN(std::bit_cast<double>(readOperand(p + ip, 8)));
                 ip += 8;
                 break;
             }
             case OP_PUSHTEXT: {
                 need(4);
-                const auto length = std::int32_t(std::uint32_t(readLE(p + ip, 4)));
+                const auto length = std::int32_t(std::uint32_t(readOperand(p + ip, 4)));
                 ip += 4;
                 if (length < 0 || std::size_t(length) > n - ip) throwWrongBytecode();
                 c.PushS(std::string_view(program.data() + ip, std::size_t(length)));
@@ -217,7 +206,9 @@ void TFormulaEngine::run(const std::string& program) {
 bool TFormulaEngine::runCompiled(int valueCount, const TCalcArray& values, double& result, bool& empty) {
     if (UseFastPath && !Step && fastPath.ready()) {
         calc.Clear();
-        // prepareVariables, noting on the way whether every value given is a number.
+        // prepareVariables written out, noting on the way whether every value given is a number.
+        // It runs before every fast computation; sharing the function measured 10 to 20 % slower.
+        // When the fast path declines, IntCompute copies once more: texts only get here rarely.
         const std::size_t n = std::size_t(varCount);
         if (varNames.size() != n) dropDefinedVariables();
         std::size_t given = valueCount < 0 ? 0 : std::size_t(valueCount);

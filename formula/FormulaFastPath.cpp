@@ -188,13 +188,6 @@ int binaryCode(std::uint8_t op) {
     }
 }
 
-std::uint64_t readLE(const std::string& p, std::size_t at, int bytes) {
-    std::uint64_t v = 0;
-    for (int i = 0; i < bytes; ++i)
-        v |= std::uint64_t(static_cast<unsigned char>(p[at + std::size_t(i)])) << (8 * i);
-    return v;
-}
-
 }  // namespace
 
 void TFormulaFastPath::clear() {
@@ -219,10 +212,10 @@ bool TFormulaFastPath::build(const std::string& p, int varCount) {
         if (byte == OP_STOP) break;
         if (byte == OP_PUSHNUM) {
             op.code = F_NUM;
-            op.k = std::bit_cast<double>(readLE(p, ip, 8));
+            op.k = std::bit_cast<double>(readOperand(p, ip, 8));
             ++depth;
         } else if (byte == OP_PUSHVAR) {
-            const auto index = std::uint16_t(readLE(p, ip, 1));
+            const auto index = std::uint16_t(readOperand(p, ip, 1));
             if (index >= varCount) return give_up();
             op.code = F_VAR;
             op.var = index;
@@ -237,8 +230,8 @@ bool TFormulaFastPath::build(const std::string& p, int varCount) {
             if (depth < 1) return give_up();
             op.code = byte == OP_NEG ? F_NEG : F_NOT;
         } else if (byte == OP_CALLBUILTIN) {
-            const int index = int(readLE(p, ip, 1));
-            const int count = int(readLE(p, ip + 1, 1));
+            const int index = int(readOperand(p, ip, 1));
+            const int count = int(readOperand(p, ip + 1, 1));
             if (Unary f = unaryBuiltin(index); f && count == 1) {
                 if (depth < 1) return give_up();
                 op.code = F_FUNC;
@@ -523,12 +516,6 @@ double TFormulaFastPath::run(const TCalcArray& vars, bool& empty) {
                 auto arg = [sp](int i) { return sp[-i]; };
                 double r = 0;
                 switch (op->code) {
-                    case F_MAX:
-                        r = maximum(c, arg);
-                        break;
-                    case F_MIN:
-                        r = minimum(c, arg);
-                        break;
                     case F_SUM:
                         r = sums(c, arg).sum;
                         break;

@@ -53,6 +53,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 enum FormulaOpcode : std::uint8_t {
     OP_STOP = 0x00,
@@ -96,3 +97,14 @@ struct FormulaOpcodeInfo {
 };
 
 const FormulaOpcodeInfo& opcodeInfo(std::uint8_t byte);
+
+// A little-endian operand of `bytes` bytes at p (the caller has checked that they exist).
+inline std::uint64_t readOperand(const unsigned char* p, int bytes) {
+    std::uint64_t v = 0;
+    for (int i = 0; i < bytes; ++i)
+        v |= std::uint64_t(p[i]) << (8 * i);
+    return v;
+}
+inline std::uint64_t readOperand(const std::string& program, std::size_t at, int bytes) {
+    return readOperand(reinterpret_cast<const unsigned char*>(program.data()) + at, bytes);
+}

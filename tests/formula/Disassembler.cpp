@@ -7,17 +7,6 @@
 #include "FormulaOpcodes.h"
 #include "NumberText.h"
 
-namespace {
-
-std::uint64_t readLE(const std::string& p, std::size_t at, int bytes) {
-    std::uint64_t v = 0;
-    for (int i = 0; i < bytes; ++i)
-        v |= std::uint64_t(static_cast<unsigned char>(p[at + std::size_t(i)])) << (8 * i);
-    return v;
-}
-
-}  // namespace
-
 std::string disassemble(const std::string& p) {
     std::string out;
     std::size_t ip = 0;
@@ -32,24 +21,25 @@ std::string disassemble(const std::string& p) {
         out += info.name;
         switch (op) {
             case OP_PUSHNUM:
-                out += " " + numberToText(std::bit_cast<double>(readLE(p, ip, 8)));
+                out += " " + numberToText(std::bit_cast<double>(readOperand(p, ip, 8)));
                 break;
             case OP_PUSHVAR:
             case OP_MEMBERS:
             case OP_USERMEMBERS:
-                out += " " + std::to_string(readLE(p, ip, 1));
+                out += " " + std::to_string(readOperand(p, ip, 1));
                 break;
             case OP_CALLBUILTIN:
             case OP_CALLUSER:
             case OP_CALLMEMBER:
-                out += " " + std::to_string(readLE(p, ip, 1)) + " " + std::to_string(readLE(p, ip + 1, 1));
+                out += " " + std::to_string(readOperand(p, ip, 1)) + " " +
+                       std::to_string(readOperand(p, ip + 1, 1));
                 break;
             case OP_JUMP:
             case OP_JUMPIFZERO:
-                out += " @" + std::to_string(std::int32_t(readLE(p, ip, 4)));
+                out += " @" + std::to_string(std::int32_t(readOperand(p, ip, 4)));
                 break;
             case OP_PUSHTEXT: {
-                const auto length = std::size_t(readLE(p, ip, 4));
+                const auto length = std::size_t(readOperand(p, ip, 4));
                 out += " '" + p.substr(ip + 4, length) + "'";
                 ip += length;
                 break;

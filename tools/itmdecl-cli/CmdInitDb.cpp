@@ -14,16 +14,13 @@ int cmdInitDb(const Args& argsIn, std::ostream& out, std::ostream& err) {
     Args args = argsIn;
     const std::string path = takeDbOption(args);
     if (!args.empty()) throw UsageError{"argument necunoscut: " + args.front()};
-    std::error_code ec;
-    if (std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
-        err << "Baza de date " << path << " exista deja; nu a fost modificata.\n";
-        return 1;
-    }
     try {
         store::createDatabase(path);
     } catch (const db::DatabaseError& e) {
+        // createDatabase refuses an existing file without touching it: that is exit status 1.
         err << e.what() << "\n";
-        return std::filesystem::exists(path) ? 1 : 2;
+        std::error_code ec;
+        return std::filesystem::exists(std::filesystem::symlink_status(path, ec)) ? 1 : 2;
     }
     out << "Baza de date " << path << " a fost creata.\n";
     return 0;
