@@ -1,5 +1,7 @@
 #include "controls/DbMaskEdit.h"
 
+#include "framework/ui/FocusColors.h"
+
 #include <QFocusEvent>
 #include <QKeyEvent>
 
@@ -170,7 +172,7 @@ void DbMaskEdit::focusInEvent(QFocusEvent* event) {
 void DbMaskEdit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
     const Qt::FocusReason r = event->reason();
-    if (entered_ && r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason) DoExit();
+    if (entered_ && ui::movesFocus(r)) DoExit();
 }
 
 void DbMaskEdit::DoEnter() {

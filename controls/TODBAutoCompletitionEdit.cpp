@@ -9,6 +9,7 @@
 #include "framework/db/Field.h"
 #include "framework/db/RecordSet.h"
 #include "framework/ui/Dialogs.h"
+#include "framework/ui/FocusColors.h"
 
 namespace controls {
 
@@ -20,12 +21,6 @@ bool isNavigationKey(int key) {
 
 bool isEditing(const db::RecordSet& rs) {
     return rs.state() == db::DataSetState::Edit || rs.state() == db::DataSetState::Insert;
-}
-
-// The window's enter and exit: a window losing or regaining activation (a
-// message box, another program) and a popup menu move no focus of ours.
-bool movesFocus(Qt::FocusReason reason) {
-    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
 }
 
 }  // namespace
@@ -160,7 +155,7 @@ void TODBAutoCompletitionEdit::focusInEvent(QFocusEvent* event) {
 
 void TODBAutoCompletitionEdit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
-    if (entered_ && movesFocus(event->reason())) DoExit(event->reason());
+    if (entered_ && ui::movesFocus(event->reason())) DoExit(event->reason());
 }
 
 void TODBAutoCompletitionEdit::DoEnter() {

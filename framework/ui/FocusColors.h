@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QColor>
+#include <Qt>
 
 class QWidget;
 
@@ -22,5 +23,12 @@ void setBaseColor(QWidget* control, const QColor& color);
 // the current event is over (a queued call, as posting the next-control
 // request does).
 void focusNextQueued(QWidget* from);
+
+// Whether a focus event moves the focus between the window's controls: a window losing or
+// regaining activation (a message box, another program) and a popup menu do not, so they
+// are no enter or exit of a control.
+inline bool movesFocus(Qt::FocusReason reason) {
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+}
 
 }  // namespace ui

@@ -1,5 +1,7 @@
 #include "framework/ui/TDBCheckBox.h"
 
+#include "framework/ui/FocusColors.h"
+
 #include <QFocusEvent>
 
 #include "framework/db/Field.h"
@@ -40,13 +42,12 @@ void TDBCheckBox::toggledByUser(bool checked) {
 
 void TDBCheckBox::focusInEvent(QFocusEvent* e) {
     QCheckBox::focusInEvent(e);
-    if (e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason && onEnter)
-        onEnter();
+    if (movesFocus(e->reason()) && onEnter) onEnter();
 }
 
 void TDBCheckBox::focusOutEvent(QFocusEvent* e) {
     QCheckBox::focusOutEvent(e);
-    if (e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason && onExit) onExit();
+    if (movesFocus(e->reason()) && onExit) onExit();
 }
 
 }  // namespace ui

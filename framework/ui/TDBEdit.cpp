@@ -6,18 +6,9 @@
 
 #include "framework/db/Field.h"
 #include "framework/db/RecordSet.h"
+#include "framework/ui/FocusColors.h"
 
 namespace ui {
-
-namespace {
-
-bool realFocusChange(const QFocusEvent* e) {
-    // A box popping up over the window or a menu opening moves no focus between
-    // the window's controls.
-    return e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason;
-}
-
-}  // namespace
 
 void TDBEdit::Link::dataEvent(db::DataEvent e, const db::Field* f) {
     lastEvent = e;
@@ -64,12 +55,12 @@ void TDBEdit::updateRecord() {
 
 void TDBEdit::focusInEvent(QFocusEvent* e) {
     QLineEdit::focusInEvent(e);
-    if (realFocusChange(e) && onEnter) onEnter();
+    if (movesFocus(e->reason()) && onEnter) onEnter();
 }
 
 void TDBEdit::focusOutEvent(QFocusEvent* e) {
     QLineEdit::focusOutEvent(e);
-    if (!realFocusChange(e)) return;
+    if (!movesFocus(e->reason())) return;
     try {
         updateRecord();
     } catch (...) {
