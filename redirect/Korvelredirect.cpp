@@ -32,37 +32,45 @@ void WriteToStderr(const std::string& text) {
     std::fflush(stderr);
 }
 
-void CloseHandle(int& fd) {
-    if (fd >= 0) close(fd);
-    fd = -1;
+void SignalStop(int wakeWrite) {
+    if (wakeWrite < 0) return;
+    const char wake = 1;
+    while (write(wakeWrite, &wake, 1) < 0 && errno == EINTR) {
+    }
 }
 
 // A pipe whose both ends are closed on exec: the child gets its ends only as 0, 1 and 2 through the
 // spawn's file actions, and no other child started meanwhile inherits any of them.
-bool CreatePipe(int& readEnd, int& writeEnd, int extraFlags) {
+bool CreatePipe(FileDescriptor& readEnd, FileDescriptor& writeEnd, int extraFlags) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC | extraFlags) != 0) return false;
-    readEnd = fds[0];
-    writeEnd = fds[1];
+    readEnd.reset(fds[0]);
+    writeEnd.reset(fds[1]);
     return true;
 }
 
 // Moves a descriptor out of 0..2 (which the pipes get when our own standard handles are closed). Then
 // placing the child's ends on 0, 1 and 2 never duplicates a descriptor onto its own number, which
 // keeps close-on-exec set with older C libraries and would leave the child without that handle.
-bool MoveAboveStandardHandles(int& fd) {
-    if (fd > STDERR_FILENO) return true;
-    const int moved = fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+bool MoveAboveStandardHandles(FileDescriptor& fd) {
+    if (fd.get() > STDERR_FILENO) return true;
+    const int moved = fcntl(fd.get(), F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
     if (moved < 0) return false;
-    close(fd);
-    fd = moved;
+    fd.reset(moved);
     return true;
 }
 
-// Writes all of `data`, going on after partial writes and interruptions; returns the bytes written.
+bool SetNonBlocking(const FileDescriptor& fd) {
+    const int flags = fcntl(fd.get(), F_GETFL);
+    return flags >= 0 && fcntl(fd.get(), F_SETFL, flags | O_NONBLOCK) == 0;
+}
+
+// Writes all of `data` to the non-blocking `fd`, waiting for room in the pipe, until everything is
+// written, the child's end of the pipe is gone, or `stop` turns readable; returns the bytes written.
 // A write to a pipe whose reader has gone raises SIGPIPE in the writing thread, which would end the
-// program: the signal is blocked around the write, and a SIGPIPE raised by it is taken off again.
-std::size_t WriteAll(int fd, const std::string& data) {
+// program, also when the write still placed part of the data: the signal is blocked around the
+// writes, and a SIGPIPE they raised is taken off again before it is unblocked.
+std::size_t WriteAll(int fd, int stop, const std::string& data) {
     sigset_t pipeSignal;
     sigemptyset(&pipeSignal);
     sigaddset(&pipeSignal, SIGPIPE);
@@ -73,20 +81,28 @@ std::size_t WriteAll(int fd, const std::string& data) {
     const bool wasPending = sigismember(&pending, SIGPIPE) == 1;
 
     std::size_t written = 0;
-    bool broken = false;
     while (written < data.size()) {
+        pollfd waitFor[2] = {{fd, POLLOUT, 0}, {stop, POLLIN, 0}};
+        if (poll(waitFor, 2, -1) < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        if (waitFor[1].revents != 0) break;  // stopping
+        // POLLERR means the child's end is gone: the write reports EPIPE.
         const ssize_t n = write(fd, data.data() + written, data.size() - written);
         if (n < 0) {
-            if (errno == EINTR) continue;
-            broken = errno == EPIPE;
+            if (errno == EINTR || errno == EAGAIN) continue;
             break;
         }
         written += static_cast<std::size_t>(n);
     }
 
-    if (broken && !wasPending) {
-        const timespec noWait{};
-        while (sigtimedwait(&pipeSignal, nullptr, &noWait) < 0 && errno == EINTR) {
+    if (!wasPending) {
+        sigpending(&pending);
+        if (sigismember(&pending, SIGPIPE) == 1) {
+            const timespec noWait{};
+            while (sigtimedwait(&pipeSignal, nullptr, &noWait) < 0 && errno == EINTR) {
+            }
         }
     }
     pthread_sigmask(SIG_SETMASK, &previousMask, nullptr);
@@ -239,10 +255,7 @@ void ReadFromStdout::Resume() {
 }
 
 void ReadFromStdout::Terminate() {
-    if (terminated.exchange(true) || wakeWrite < 0) return;
-    const char wake = 1;
-    while (write(wakeWrite, &wake, 1) < 0 && errno == EINTR) {
-    }
+    if (!terminated.exchange(true)) SignalStop(wakeWrite);
 }
 
 void ReadFromStdout::WaitFor() {
@@ -267,6 +280,7 @@ void ReadFromStdout::Execute() {
         Terminate();
         return;
     }
+    // ChunkText looks only at the bytes of the read, so the buffer needs no clearing between reads.
     std::vector<char> buffer(BufferSize);
     while (!Terminated()) {
         pollfd waitFor[2] = {{handle, POLLIN, 0}, {wakeRead, POLLIN, 0}};
@@ -276,7 +290,6 @@ void ReadFromStdout::Execute() {
         }
         if (Terminated() || waitFor[1].revents != 0) return;
 
-        std::fill(buffer.begin(), buffer.end(), '\0');
         const ssize_t got = read(handle, buffer.data(), BufferSize - 1);
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) return;
@@ -311,18 +324,21 @@ bool TKorvelRedirect::StartProcess(const std::string& program, const std::string
         return fail("DuplicateHandle failed");
 
     if (!CreatePipe(childStdinRead, parentStdinWrite, 0)) return fail("Stdin pipe creation failed\n");
-    if (!MoveAboveStandardHandles(childStdinRead) || !MoveAboveStandardHandles(parentStdinWrite))
+    // Our end only is non-blocking, so that a write to a full pipe can be ended by StopProcess.
+    if (!MoveAboveStandardHandles(childStdinRead) || !MoveAboveStandardHandles(parentStdinWrite) ||
+        !SetNonBlocking(parentStdinWrite))
         return fail("DuplicateHandle failed");
 
     if (!CreateChildProcess(program + " " + arguments)) return fail("Create process failed");
     // Only the child reads its input: once it is gone, writes fail instead of filling the pipe.
-    CloseHandle(childStdinRead);
+    childStdinRead.reset();
     // childStdoutWrite stays open while running, so the reader sees no end of output when the child
     // ends; it ends at StopProcess.
 
     running = true;
     try {
-        reader = std::make_unique<ReadFromStdout>(parentStdoutRead, wakeRead, wakeWrite, OnReadFromPipe);
+        reader = std::make_unique<ReadFromStdout>(parentStdoutRead.get(), wakeRead.get(), wakeWrite.get(),
+                                                  OnReadFromPipe);
         reader->Resume();
     } catch (const std::exception&) {
         reader.reset();
@@ -351,7 +367,7 @@ bool TKorvelRedirect::CreateChildProcess(const std::string& commandLine) {
     }
 
     pid_t pid = 0;
-    const int error = SpawnChild(words, childStdinRead, childStdoutWrite, pid);
+    const int error = SpawnChild(words, childStdinRead.get(), childStdoutWrite.get(), pid);
     started.set_value(error == 0 ? pid : 0);
     if (error != 0) {
         showMessage("CreateProcess failed");
@@ -362,10 +378,25 @@ bool TKorvelRedirect::CreateChildProcess(const std::string& commandLine) {
 }
 
 std::int32_t TKorvelRedirect::WriteToPipe(const std::string& text) {
-    if (text.empty() || parentStdinWrite < 0) return 0;
+    if (text.empty()) return 0;
     std::string line = text;
     if (line.back() != '\n') line += '\n';
-    return static_cast<std::int32_t>(std::min<std::size_t>(WriteAll(parentStdinWrite, line), INT32_MAX));
+    int input = -1;
+    int stop = -1;
+    {
+        std::lock_guard<std::mutex> lock(inputMutex);
+        if (!parentStdinWrite) return 0;
+        input = parentStdinWrite.get();
+        stop = wakeRead.get();
+        ++writersInside;
+    }
+    const std::size_t written = WriteAll(input, stop, line);
+    {
+        std::lock_guard<std::mutex> lock(inputMutex);
+        --writersInside;
+    }
+    inputIdle.notify_all();
+    return static_cast<std::int32_t>(std::min<std::size_t>(written, INT32_MAX));
 }
 
 bool TKorvelRedirect::IsAlive() const {
@@ -373,8 +404,14 @@ bool TKorvelRedirect::IsAlive() const {
 }
 
 void TKorvelRedirect::StopProcess() {
-    if (!running) return;
-    running = false;
+    if (!running.exchange(false)) return;
+    SignalStop(wakeWrite.get());
+    {
+        // The wake ends a write blocked on a full pipe; the descriptor stays open until it has.
+        std::unique_lock<std::mutex> lock(inputMutex);
+        inputIdle.wait(lock, [this] { return writersInside == 0; });
+        parentStdinWrite.reset();
+    }
     if (reader) {
         reader->Terminate();
         if (reader->IsCurrentThread())
@@ -386,10 +423,13 @@ void TKorvelRedirect::StopProcess() {
 }
 
 void TKorvelRedirect::CloseHandles() {
-    CloseHandle(childStdinRead);
-    CloseHandle(parentStdinWrite);
-    CloseHandle(childStdoutWrite);
-    CloseHandle(parentStdoutRead);
-    CloseHandle(wakeRead);
-    CloseHandle(wakeWrite);
+    childStdinRead.reset();
+    {
+        std::lock_guard<std::mutex> lock(inputMutex);
+        parentStdinWrite.reset();
+    }
+    childStdoutWrite.reset();
+    parentStdoutRead.reset();
+    wakeRead.reset();
+    wakeWrite.reset();
 }

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -14,6 +15,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "FileDescriptor.h"
 
 // Handler of a chunk of the child's output. `sender` is the ReadFromStdout object that read it.
 using ReadEvent = std::function<void(void* sender, const std::string& text)>;
@@ -80,8 +83,9 @@ class ReadFromStdout {
 // Not copyable; one child at a time. StartProcess, WriteToPipe, StopProcess and the destructor are
 // called from the owner's thread; OnReadFromPipe runs on the reader thread and must hand over to the
 // user interface by itself, without waiting for the owner's thread (StopProcess waits for the handler
-// to return). StopProcess may also be called from inside the handler; the owner must not use the
-// object at the same time then.
+// to return). StopProcess may also be called from another thread while the owner is in WriteToPipe
+// (for instance from inside the handler): the write then ends at once. Apart from that, the owner
+// must not use the object while StopProcess runs elsewhere.
 class TKorvelRedirect {
   public:
     explicit TKorvelRedirect(MessageFunction showMessage = {});
@@ -102,13 +106,15 @@ class TKorvelRedirect {
     bool CreateChildProcess(const std::string& commandLine);
     // Writes `text` and a line feed (unless it ends with one) to the child's input; returns the number
     // of bytes written: 0 for an empty text, without a child, or when the child has closed its input.
-    // Blocks while the pipe is full. Never raises SIGPIPE.
+    // Blocks while the pipe is full, until the child reads, its input goes away, or StopProcess is
+    // called; it then returns what was written so far. Never raises SIGPIPE.
     std::int32_t WriteToPipe(const std::string& text);
     // True while the last child started exists (also after StopProcess); false before any child.
     bool IsAlive() const;
     // Disconnects the pipes (the child sees the end of its input) and ends the reader, also in the
-    // middle of a read; no event is raised after it returns. The child is not terminated; it is
-    // reaped when it ends. Does nothing without a running child.
+    // middle of a read; no event is raised after it returns. A WriteToPipe blocked on a full pipe
+    // ends first: the input is closed only once no write uses it. The child is not terminated; it
+    // is reaped when it ends. Does nothing without a running child.
     void StopProcess();
 
     // A child was started and not stopped.
@@ -125,13 +131,21 @@ class TKorvelRedirect {
     void CloseHandles();
 
     MessageFunction showMessage;
-    int childStdinRead = -1;
-    int parentStdinWrite = -1;
-    int childStdoutWrite = -1;
-    int parentStdoutRead = -1;
-    int wakeRead = -1;  // lets StopProcess wake the reader out of a read
-    int wakeWrite = -1;
+    FileDescriptor childStdinRead;
+    FileDescriptor parentStdinWrite;  // non-blocking; guarded by inputMutex
+    FileDescriptor childStdoutWrite;
+    FileDescriptor parentStdoutRead;
+    // A byte in this pipe means "stopping": it wakes the reader out of a read and a writer out of a
+    // full pipe. Nobody reads it, so every later wait sees it as well.
+    FileDescriptor wakeRead;
+    FileDescriptor wakeWrite;
     ProcessInformation processInfo;
     std::unique_ptr<ReadFromStdout> reader;
-    bool running = false;
+    std::atomic<bool> running{false};
+
+    // WriteToPipe may block on another thread than StopProcess: the input is closed only once no
+    // write is inside.
+    std::mutex inputMutex;
+    std::condition_variable inputIdle;
+    int writersInside = 0;
 };

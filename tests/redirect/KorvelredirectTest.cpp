@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <mutex>
 #include <sstream>
@@ -161,6 +162,16 @@ TEST_F(KorvelRedirectTest, ChildOutputArrivesWithOneLineFeedRemoved) {
     }
 }
 
+TEST_F(KorvelRedirectTest, AShortChunkAfterALongOneCarriesNothingOfIt) {
+    // The child waits for a line between its two writes, so they arrive as two reads.
+    ASSERT_TRUE(redirect.StartProcess("sh", R"(-c "printf 'abcdefgh\n'; read x; printf 'xy'")"));
+    ASSERT_TRUE(log.WaitForCount(1));
+    redirect.WriteToPipe("go");
+    ASSERT_TRUE(log.WaitForCount(2));
+    StopAndReap();
+    EXPECT_EQ(log.Chunks(), (std::vector<std::string>{"abcdefgh", "xy"}));
+}
+
 TEST_F(KorvelRedirectTest, LinesWrittenComeBackFromCat) {
     ASSERT_TRUE(redirect.StartProcess("cat", ""));
     EXPECT_TRUE(redirect.IsRunning());
@@ -278,6 +289,88 @@ TEST_F(KorvelRedirectTest, StopEndsABlockedReadWithoutEndingTheChild) {
     EXPECT_TRUE(WaitUntil([&] { return !redirect.IsAlive(); }));
     EXPECT_TRUE(Reaped(pid));
     EXPECT_TRUE(log.Chunks().empty());
+}
+
+// Counts the SIGPIPE signals delivered to the process while it lives; restores the previous
+// disposition at the end.
+class PipeSignalCounter {
+  public:
+    PipeSignalCounter() {
+        struct sigaction counting {};
+        counting.sa_handler = CountPipeSignal;
+        sigaction(SIGPIPE, &counting, &previous);
+        pipeSignals = 0;
+    }
+    ~PipeSignalCounter() { sigaction(SIGPIPE, &previous, nullptr); }
+    int Count() const { return pipeSignals; }
+
+  private:
+    struct sigaction previous {};
+};
+
+TEST_F(KorvelRedirectTest, StopFromAnotherThreadEndsABlockedWrite) {
+    PipeSignalCounter signals;
+    const int before = OpenDescriptorCount();
+    ASSERT_TRUE(redirect.StartProcess("sleep", "5"));  // never reads its input
+    const pid_t pid = redirect.ProcessId();
+    struct KillAtEnd {
+        pid_t pid;
+        ~KillAtEnd() { kill(pid, SIGKILL); }
+    } guard{pid};
+
+    // Far more than a pipe holds: the write blocks until the stop.
+    const std::string text(1 << 20, 'x');
+    std::promise<std::int32_t> result;
+    std::future<std::int32_t> written = result.get_future();
+    std::thread writer([&] { result.set_value(redirect.WriteToPipe(text)); });
+    std::this_thread::sleep_for(100ms);
+    ASSERT_EQ(written.wait_for(0s), std::future_status::timeout) << "the write did not block";
+
+    redirect.StopProcess();
+    const bool ended = written.wait_for(2s) == std::future_status::ready;
+
+    // Descriptors freed by the stop get reused; none of them may receive a byte of the text.
+    std::vector<std::string> reusedPaths;
+    std::vector<int> reused;
+    for (int i = 0; i < 6; ++i) {
+        reusedPaths.push_back(::testing::TempDir() + "redirect-reuse-" + std::to_string(getpid()) + "-" +
+                              std::to_string(i));
+        reused.push_back(open(reusedPaths.back().c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+    }
+    kill(pid, SIGKILL);  // the child's end of the input goes away as well
+    writer.join();
+    EXPECT_TRUE(WaitUntil([&] { return !redirect.IsAlive(); }));
+    for (std::size_t i = 0; i < reused.size(); ++i) {
+        close(reused[i]);
+        EXPECT_EQ(std::filesystem::file_size(reusedPaths[i]), 0u) << "descriptor " << reused[i];
+        std::filesystem::remove(reusedPaths[i]);
+    }
+
+    EXPECT_TRUE(ended) << "the write went on after the stop";
+    const std::int32_t count = written.get();
+    EXPECT_GT(count, 0);
+    EXPECT_LT(count, static_cast<std::int32_t>(text.size()));
+    EXPECT_EQ(signals.Count(), 0);
+    sigset_t pending;
+    sigpending(&pending);
+    EXPECT_EQ(sigismember(&pending, SIGPIPE), 0);
+    EXPECT_EQ(OpenDescriptorCount(), before);
+    EXPECT_EQ(redirect.WriteToPipe("abc"), 0);
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(KorvelRedirectTest, ChildEndingDuringABlockedWriteEndsItQuietly) {
+    PipeSignalCounter signals;
+    ASSERT_TRUE(redirect.StartProcess("sleep", "0.2"));  // never reads, then its input goes away
+    const std::string text(1 << 20, 'x');
+    const std::int32_t written = redirect.WriteToPipe(text);
+    EXPECT_GT(written, 0);
+    EXPECT_LT(written, static_cast<std::int32_t>(text.size()));
+    EXPECT_EQ(signals.Count(), 0);
+    sigset_t pending;
+    sigpending(&pending);
+    EXPECT_EQ(sigismember(&pending, SIGPIPE), 0);
+    StopAndReap();
 }
 
 TEST_F(KorvelRedirectTest, FailedStartShowsItsMessagesAndLeavesNothingOpen) {
