@@ -7,7 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "NumberText.h"
+#include "formula/NumberText.h"
+
+namespace formula {
 
 enum TFormulaDataType : unsigned char { fdtnumber = 0, fdtstring = 1 };
 
@@ -76,3 +78,5 @@ inline void moveCell(TCalcItem& dst, TCalcItem&& src) {
     else
         dst.strValue = std::move(src.strValue);
 }
+
+}  // namespace formula

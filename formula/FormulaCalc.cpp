@@ -1,7 +1,9 @@
 // The value stack's slower paths: growth, text joins, comparisons, integer division, powers.
-#include "FormulaCalc.h"
+#include "formula/FormulaCalc.h"
 
-#include "FormulaMath.h"
+#include "formula/FormulaMath.h"
+
+namespace formula {
 
 TFormulaCalc::TFormulaCalc(TFormulaEngine* owner, int capacity)
     : items(std::size_t(capacity)), owner(owner) {}
@@ -90,17 +92,19 @@ void TFormulaCalc::compare(Cmp op) {
 void TFormulaCalc::cDiv() {
     double r, l;
     TCalcItem& left = numbers(l, r);
-    setN(left, formulamath::quotient(l, r));
+    setN(left, math::quotient(l, r));
 }
 
 void TFormulaCalc::cMod() {
     double r, l;
     TCalcItem& left = numbers(l, r);
-    setN(left, formulamath::remainder(l, r));
+    setN(left, math::remainder(l, r));
 }
 
 void TFormulaCalc::Pow() {
     double r, l;
     TCalcItem& left = numbers(l, r);
-    setN(left, formulamath::power(l, r));
+    setN(left, math::power(l, r));
 }
+
+}  // namespace formula

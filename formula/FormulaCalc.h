@@ -9,8 +9,10 @@
 #include <string>
 #include <string_view>
 
-#include "CalcItem.h"
-#include "FormulaException.h"
+#include "formula/CalcItem.h"
+#include "formula/FormulaException.h"
+
+namespace formula {
 
 class TFormulaEngine;
 
@@ -175,3 +177,5 @@ void TFormulaCalc::DoFunction(const Func& func, int n, bool isMember) {
     moveCell(items[std::size_t(count - n)], std::move(result));
     count -= n - 1;
 }
+
+}  // namespace formula

@@ -4,11 +4,13 @@
 #include <cstdint>
 #include <limits>
 
-#include "FormulaEngine.h"
-#include "FormulaFunctions.h"
-#include "FormulaOpcodes.h"
-#include "FormulaTokens.h"
-#include "TextCase.h"
+#include "formula/FormulaEngine.h"
+#include "formula/FormulaFunctions.h"
+#include "formula/FormulaOpcodes.h"
+#include "formula/FormulaTokens.h"
+#include "formula/TextCase.h"
+
+namespace formula {
 
 namespace {
 
@@ -583,3 +585,5 @@ PTableItem TFormulaEngine::AddModuleFunction(PTableItem parent, const std::strin
     parent->members.push_back(item);
     return item;
 }
+
+}  // namespace formula

@@ -1,12 +1,14 @@
 // Date arithmetic, parsing and formatting for the formula's date functions.
-#include "FormulaDates.h"
+#include "formula/FormulaDates.h"
 
 #include <cctype>
 #include <chrono>
 #include <cmath>
 #include <ctime>
 
-#include "FormulaException.h"
+#include "formula/FormulaException.h"
+
+namespace formula {
 
 namespace {
 
@@ -321,3 +323,5 @@ std::string formatDateTime(std::string_view pattern, double value) {
     }
     return out;
 }
+
+}  // namespace formula

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace formula {
+
 struct DateTimeParts {
     int year, month, day, hour, minute, second, millisecond;
     int dayOfWeek;  // 1 = Monday ... 7 = Sunday
@@ -24,3 +26,5 @@ double nowDateTime();
 // FORMATDATE's picture: d dd ddd dddd ddddd dddddd, m mm mmm mmmm (minutes after h),
 // yy yyyy, h hh, n nn, s ss, z zzz, t tt, c, am/pm a/p ampm, '/' and ':', quoted text.
 std::string formatDateTime(std::string_view pattern, double value);
+
+}  // namespace formula

@@ -1,7 +1,9 @@
 // TFormulaEngine's construction, its error texts and its random numbers.
-#include "FormulaEngine.h"
+#include "formula/FormulaEngine.h"
 
 #include <chrono>
+
+namespace formula {
 
 namespace {
 
@@ -44,3 +46,5 @@ double TFormulaEngine::Random() {
 void TFormulaEngine::Randomize() {
     rng.seed(std::uint64_t(std::chrono::high_resolution_clock::now().time_since_epoch().count()));
 }
+
+}  // namespace formula

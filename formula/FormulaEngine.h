@@ -18,13 +18,15 @@
 #include <string>
 #include <vector>
 
-#include "CalcItem.h"
-#include "FormulaCalc.h"
-#include "FormulaException.h"
-#include "FormulaFastPath.h"
-#include "FormulaHost.h"
-#include "FormulaStack.h"
-#include "FormulaTable.h"
+#include "formula/CalcItem.h"
+#include "formula/FormulaCalc.h"
+#include "formula/FormulaException.h"
+#include "formula/FormulaFastPath.h"
+#include "formula/FormulaHost.h"
+#include "formula/FormulaStack.h"
+#include "formula/FormulaTable.h"
+
+namespace formula {
 
 using StringArray = std::vector<std::string>;
 
@@ -207,3 +209,5 @@ class TFormulaEngine {
     long substitutions = 0;        // constant expansions in this compilation
     std::size_t sourceLength = 0;  // length of the formula as given
 };
+
+}  // namespace formula

@@ -5,10 +5,12 @@
 #include <bit>
 #include <cstdint>
 
-#include "FormulaEngine.h"
-#include "FormulaFunctions.h"
-#include "FormulaOpcodes.h"
-#include "TextCase.h"
+#include "formula/FormulaEngine.h"
+#include "formula/FormulaFunctions.h"
+#include "formula/FormulaOpcodes.h"
+#include "formula/TextCase.h"
+
+namespace formula {
 
 void TFormulaEngine::dropDefinedVariables() {
     varNames.resize(std::size_t(varCount));
@@ -322,3 +324,5 @@ void TFormulaEngine::AddVar(const std::string& name, const TCalcItem& item) {
     varNames.push_back(name);
     varValues.push_back(item);
 }
+
+}  // namespace formula

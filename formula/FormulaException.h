@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace formula {
+
 class FormulaException : public std::runtime_error {
   public:
     explicit FormulaException(const std::string& message) : std::runtime_error(message) {}
@@ -12,3 +14,5 @@ class FormulaException : public std::runtime_error {
 
 // Raised whenever a program would read outside its bytes, its tables or the value stack.
 [[noreturn]] void throwWrongBytecode();
+
+}  // namespace formula

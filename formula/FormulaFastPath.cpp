@@ -1,12 +1,14 @@
 // The number-only fast path (see FormulaFastPath.h).
-#include "FormulaFastPath.h"
+#include "formula/FormulaFastPath.h"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
 
-#include "FormulaMath.h"
-#include "FormulaOpcodes.h"
+#include "formula/FormulaMath.h"
+#include "formula/FormulaOpcodes.h"
+
+namespace formula {
 
 namespace {
 
@@ -93,7 +95,7 @@ Unary unaryBuiltin(int index) {
         case 14:
             return [](double x) { return std::trunc(x); };
         case 15:
-            return [](double x) { return formulamath::frac(x); };
+            return [](double x) { return math::frac(x); };
         case 16:
             return [](double x) { return std::fabs(x); };
         case 17:
@@ -115,7 +117,7 @@ Unary unaryBuiltin(int index) {
         case 25:
             return [](double x) { return std::tanh(x); };
         case 26:
-            return [](double x) { return formulamath::sign(x); };
+            return [](double x) { return math::sign(x); };
         default:
             return nullptr;
     }
@@ -327,7 +329,7 @@ bool TFormulaFastPath::build(const std::string& p, int varCount) {
 }
 
 double TFormulaFastPath::run(const TCalcArray& vars, bool& empty) {
-    using namespace formulamath;
+    using namespace math;
     // The top of the stack lives in a register (tos); the cells below it in memory, from
     // base[1] up to sp[-1] (base[0] takes the undefined tos of the first push). So the
     // depth is still sp - base.
@@ -367,7 +369,7 @@ double TFormulaFastPath::run(const TCalcArray& vars, bool& empty) {
                 --sp, tos = quotient(sp[0], tos);
                 break;
             case F_MOD:
-                --sp, tos = formulamath::remainder(sp[0], tos);
+                --sp, tos = math::remainder(sp[0], tos);
                 break;
             case F_EQ:
                 --sp, tos = sp[0] == tos ? 1 : 0;
@@ -548,3 +550,5 @@ double TFormulaFastPath::run(const TCalcArray& vars, bool& empty) {
         }
     }
 }
+
+}  // namespace formula

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "CalcItem.h"
+#include "formula/CalcItem.h"
+
+namespace formula {
 
 class TFormulaFastPath {
   public:
@@ -44,3 +46,5 @@ class TFormulaFastPath {
     std::vector<double> stack;
     std::vector<std::uint16_t> usedVars;
 };
+
+}  // namespace formula

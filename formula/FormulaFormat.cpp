@@ -1,13 +1,15 @@
 // FORMAT and FORMATF (see FormulaFormat.h).
-#include "FormulaFormat.h"
+#include "formula/FormulaFormat.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <vector>
 
-#include "FormulaException.h"
-#include "NumberText.h"
+#include "formula/FormulaException.h"
+#include "formula/NumberText.h"
+
+namespace formula {
 
 namespace {
 
@@ -306,3 +308,5 @@ std::string formatPrintf(std::string_view format, double value) {
     }
     return out;
 }
+
+}  // namespace formula

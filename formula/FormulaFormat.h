@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace formula {
+
 // FORMAT: 0 a digit always shown, # a digit shown when significant, '.' the decimal point,
 // ',' thousands grouping, E+ E- e+ e- an exponent, quoted text copied, and up to three
 // sections "positive;negative;zero". An empty pattern gives the general format.
@@ -14,3 +16,5 @@ std::string formatFloat(std::string_view pattern, double value);
 // of f, e, g, n (f with thousands grouping), m (as n); %% is a percent sign. Other text is
 // copied. Raises "Format '...' invalid or incompatible with argument" otherwise.
 std::string formatPrintf(std::string_view format, double value);
+
+}  // namespace formula

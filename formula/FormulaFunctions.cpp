@@ -1,18 +1,20 @@
 // The built-in functions of the formula language. Each reads its arguments in place on the
 // value stack (argument k of n is item n - k; for "any number", item 0 is the count c and
 // argument k is item c - k + 1) and returns the result cell.
-#include "FormulaFunctions.h"
+#include "formula/FormulaFunctions.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 
-#include "FormulaCalc.h"
-#include "FormulaDates.h"
-#include "FormulaEngine.h"
-#include "FormulaFormat.h"
-#include "FormulaMath.h"
-#include "TextCase.h"
+#include "formula/FormulaCalc.h"
+#include "formula/FormulaDates.h"
+#include "formula/FormulaEngine.h"
+#include "formula/FormulaFormat.h"
+#include "formula/FormulaMath.h"
+#include "formula/TextCase.h"
+
+namespace formula {
 
 namespace {
 
@@ -37,8 +39,8 @@ TFormulaEngine& engine(TFormulaCalc& calc) {
 auto fromLast(TFormulaCalc& calc) {
     return [&calc](int i) { return calc.ItemN(i); };
 }
-formulamath::Sums sums(TFormulaCalc& calc) {
-    return formulamath::sums(argCount(calc), fromLast(calc));
+math::Sums sums(TFormulaCalc& calc) {
+    return math::sums(argCount(calc), fromLast(calc));
 }
 
 // Substring by the formula language's rules: 1-based start, a start below 1 counts as 1,
@@ -56,8 +58,6 @@ std::string substring(const std::string& s, double startValue, double countValue
 bool isBlank(char c) {
     return static_cast<unsigned char>(c) <= 32;
 }
-
-}  // namespace
 
 // --- variables -------------------------------------------------------------------------------
 TCalcItem myset(TFormulaCalc& calc) {
@@ -116,7 +116,7 @@ TCalcItem myint(TFormulaCalc& calc) {
     return std::trunc(calc.ItemN(0));
 }
 TCalcItem myfrac(TFormulaCalc& calc) {
-    return formulamath::frac(calc.ItemN(0));
+    return math::frac(calc.ItemN(0));
 }
 TCalcItem myabs(TFormulaCalc& calc) {
     return std::fabs(calc.ItemN(0));
@@ -149,7 +149,7 @@ TCalcItem mytanh(TFormulaCalc& calc) {
     return std::tanh(calc.ItemN(0));
 }
 TCalcItem mysign(TFormulaCalc& calc) {
-    return formulamath::sign(calc.ItemN(0));
+    return math::sign(calc.ItemN(0));
 }
 TCalcItem myrnd(TFormulaCalc& calc) {
     return engine(calc).Random();
@@ -161,19 +161,19 @@ TCalcItem myrandomize(TFormulaCalc& calc) {
 
 // --- statistics (no arguments: 0) ------------------------------------------------------------
 TCalcItem mymax(TFormulaCalc& calc) {
-    return formulamath::maximum(argCount(calc), fromLast(calc));
+    return math::maximum(argCount(calc), fromLast(calc));
 }
 TCalcItem mymin(TFormulaCalc& calc) {
-    return formulamath::minimum(argCount(calc), fromLast(calc));
+    return math::minimum(argCount(calc), fromLast(calc));
 }
 TCalcItem myavg(TFormulaCalc& calc) {
-    return formulamath::average(sums(calc));
+    return math::average(sums(calc));
 }
 TCalcItem mystddev(TFormulaCalc& calc) {
-    return formulamath::stdDev(sums(calc));
+    return math::stdDev(sums(calc));
 }
 TCalcItem mystddevp(TFormulaCalc& calc) {
-    return formulamath::stdDevP(sums(calc));
+    return math::stdDevP(sums(calc));
 }
 TCalcItem mysum(TFormulaCalc& calc) {
     return sums(calc).sum;
@@ -185,10 +185,10 @@ TCalcItem mycount(TFormulaCalc& calc) {
     return double(argCount(calc));
 }
 TCalcItem myvariance(TFormulaCalc& calc) {
-    return formulamath::variance(sums(calc));
+    return math::variance(sums(calc));
 }
 TCalcItem myvarp(TFormulaCalc& calc) {
-    return formulamath::varianceP(sums(calc));
+    return math::varianceP(sums(calc));
 }
 TCalcItem myiff(TFormulaCalc& calc) {
     return argN(calc, 1, 3) != 0 ? argN(calc, 2, 3) : argN(calc, 3, 3);
@@ -326,6 +326,8 @@ TCalcItem mymsg(TFormulaCalc& calc) {
     return double(host->msg(argS(calc, 1, 3), argS(calc, 2, 3), int(truncToInt64(argN(calc, 3, 3)))));
 }
 
+}  // namespace
+
 // The table; a row's index is written into programs, so rows are only ever appended.
 const std::array<BuiltinFunction, builtinCount> builtinCode = {
     myset,     myval,        myvar,      myblock,        myvars,        myinc,        mydec,        mysin,
@@ -383,3 +385,5 @@ int findBuiltin(const std::string& upperName) {
         if (upperName == rows[i].name) return i;
     return -1;
 }
+
+}  // namespace formula

@@ -4,7 +4,9 @@
 
 #include <array>
 
-#include "FormulaTable.h"
+#include "formula/FormulaTable.h"
+
+namespace formula {
 
 class TFormulaCalc;
 
@@ -22,3 +24,5 @@ extern const std::array<BuiltinFunction, builtinCount> builtinCode;
 
 // Index of a built-in by its upper-case name, or -1.
 int findBuiltin(const std::string& upperName);
+
+}  // namespace formula

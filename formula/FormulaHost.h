@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace formula {
+
 struct FormulaHost {
     virtual ~FormulaHost() = default;
 
@@ -20,3 +22,5 @@ struct FormulaHost {
     // A handler may set the engine's stopRequested to end the computation.
     virtual void processEvents() {}
 };
+
+}  // namespace formula

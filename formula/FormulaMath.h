@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <limits>
 
-#include "FormulaException.h"
-#include "NumberText.h"
+#include "formula/FormulaException.h"
+#include "formula/NumberText.h"
 
-namespace formulamath {
+namespace formula::math {
 
 inline double power(double l, double r) {
     return r == 2 ? l * l : std::pow(l, r);
@@ -92,4 +92,4 @@ inline double stdDevP(const Sums& s) {
     return s.n == 0 ? 0.0 : std::sqrt(s.n * s.squares - s.sum * s.sum) / s.n;
 }
 
-}  // namespace formulamath
+}  // namespace formula::math

@@ -1,7 +1,9 @@
 // The property table of the instruction bytes.
-#include "FormulaOpcodes.h"
+#include "formula/FormulaOpcodes.h"
 
 #include <array>
+
+namespace formula {
 
 namespace {
 
@@ -48,3 +50,5 @@ constexpr std::array<FormulaOpcodeInfo, 256> table = makeTable();
 const FormulaOpcodeInfo& opcodeInfo(std::uint8_t byte) {
     return table[byte];
 }
+
+}  // namespace formula

@@ -55,6 +55,8 @@
 #include <cstdint>
 #include <string>
 
+namespace formula {
+
 enum FormulaOpcode : std::uint8_t {
     OP_STOP = 0x00,
     OP_NOT = 0x21,
@@ -108,3 +110,5 @@ inline std::uint64_t readOperand(const unsigned char* p, int bytes) {
 inline std::uint64_t readOperand(const std::string& program, std::size_t at, int bytes) {
     return readOperand(reinterpret_cast<const unsigned char*>(program.data()) + at, bytes);
 }
+
+}  // namespace formula

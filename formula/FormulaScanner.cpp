@@ -5,10 +5,12 @@
 #include <cmath>
 #include <cstdint>
 
-#include "FormulaEngine.h"
-#include "FormulaFunctions.h"
-#include "FormulaTokens.h"
-#include "TextCase.h"
+#include "formula/FormulaEngine.h"
+#include "formula/FormulaFunctions.h"
+#include "formula/FormulaTokens.h"
+#include "formula/TextCase.h"
+
+namespace formula {
 
 namespace {
 
@@ -368,3 +370,5 @@ int TFormulaEngine::scanOperator(char c) {
             return scanError(ER_ILLEGAL);  // nothing consumed
     }
 }
+
+}  // namespace formula

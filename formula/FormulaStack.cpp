@@ -1,7 +1,9 @@
 // The compiler's operator stack.
-#include "FormulaStack.h"
+#include "formula/FormulaStack.h"
 
-#include "FormulaOpcodes.h"
+#include "formula/FormulaOpcodes.h"
+
+namespace formula {
 
 TFormulaStack::TFormulaStack(TFormulaEngine* owner, int capacity)
     : capacity(capacity), items(std::size_t(capacity)), owner(owner) {}
@@ -29,3 +31,5 @@ std::string TFormulaStack::PopEx() {
     }
     return std::string(1, char(top));
 }
+
+}  // namespace formula

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace formula {
+
 class TFormulaEngine;
 
 class TFormulaStack {
@@ -27,3 +29,5 @@ class TFormulaStack {
     // comes out as kind, index, count; another entry as itself; an empty stack as one 0x00.
     std::string PopEx();
 };
+
+}  // namespace formula

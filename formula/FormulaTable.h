@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "CalcItem.h"
+#include "formula/CalcItem.h"
+
+namespace formula {
 
 class TFormulaCalc;
 
@@ -33,3 +35,5 @@ struct TConstItem {
     std::string name;  // upper-case
     std::string value;
 };
+
+}  // namespace formula

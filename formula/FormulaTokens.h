@@ -2,6 +2,8 @@
 // instruction; the other codes are the scanner's own and never appear in a program.
 #pragma once
 
+namespace formula {
+
 enum FormulaToken : int {
     TK_END = -1,      // end of the text
     TK_ERROR = 0,     // a scan error (errorCode set), or the keyword RETURN (errorCode clear)
@@ -24,3 +26,5 @@ enum FormulaToken : int {
     TK_VAR = 253,       // tokenValue = index of the variable
     TK_NUMBER = 254,    // tokenValue = the number, tokenText its digits
 };
+
+}  // namespace formula

@@ -1,12 +1,14 @@
 // Locale-independent number <-> text conversions (see NumberText.h).
-#include "NumberText.h"
+#include "formula/NumberText.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
 
-#include "FormulaException.h"
+#include "formula/FormulaException.h"
+
+namespace formula {
 
 bool textToNumber(std::string_view s, double& value) {
     std::size_t b = 0, e = s.size();
@@ -89,3 +91,5 @@ std::int64_t truncToInt64(double x) {
     if (x <= -9223372036854775808.0) return std::numeric_limits<std::int64_t>::min();
     return std::int64_t(x);
 }
+
+}  // namespace formula

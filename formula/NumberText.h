@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace formula {
+
 // Reads a whole text as a number: optional blanks around, an optional sign, digits with an
 // optional '.' fraction and an optional exponent ("12", " -1.5 ", "2.5e3", ".5").
 // Returns false when the text is not such a number or does not fit a double.
@@ -24,3 +26,5 @@ std::string numberToText(double value);
 
 // Truncates toward zero into 64 bits, saturating at the range ends; NaN gives 0.
 std::int64_t truncToInt64(double value);
+
+}  // namespace formula

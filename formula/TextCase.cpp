@@ -1,5 +1,7 @@
 // Locale-independent letter case (see TextCase.h).
-#include "TextCase.h"
+#include "formula/TextCase.h"
+
+namespace formula {
 
 namespace {
 
@@ -87,3 +89,5 @@ std::string upperCaseText(std::string_view s) {
 std::string lowerCaseText(std::string_view s) {
     return mapText(s, false);
 }
+
+}  // namespace formula

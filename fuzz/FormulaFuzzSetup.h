@@ -8,9 +8,11 @@
 #include <cstdint>
 #include <string>
 
-#include "FormulaEngine.h"
+#include "formula/FormulaEngine.h"
 
 namespace fuzzsetup {
+
+using namespace formula;
 
 // Ends a computation after a fixed number of instructions.
 struct StepLimitHost : FormulaHost {

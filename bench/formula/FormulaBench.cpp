@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "FormulaEngine.h"
 #include "RatioReporter.h"
+#include "formula/FormulaEngine.h"
+
+using namespace formula;
 
 namespace {
 

@@ -4,8 +4,10 @@
 #include <bit>
 #include <cstdint>
 
-#include "FormulaOpcodes.h"
-#include "NumberText.h"
+#include "formula/FormulaOpcodes.h"
+#include "formula/NumberText.h"
+
+using namespace formula;
 
 std::string disassemble(const std::string& p) {
     std::string out;

@@ -2,7 +2,9 @@
 // compile settings, step mode with a host, and repeated computations.
 #include <gtest/gtest.h>
 
-#include "FormulaEngine.h"
+#include "formula/FormulaEngine.h"
+
+using namespace formula;
 
 namespace {
 

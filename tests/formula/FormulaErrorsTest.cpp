@@ -1,7 +1,9 @@
 // Formulas that fail: the message of the compile or run error, and where the scanner stopped.
 #include <gtest/gtest.h>
 
-#include "FormulaEngine.h"
+#include "formula/FormulaEngine.h"
+
+using namespace formula;
 
 namespace {
 

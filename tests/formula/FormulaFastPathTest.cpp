@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "FormulaEngine.h"
+#include "formula/FormulaEngine.h"
+
+using namespace formula;
 
 namespace {
 

@@ -1,8 +1,10 @@
 // The built-in function library: results by formula, and the table's fixed order.
 #include <gtest/gtest.h>
 
-#include "FormulaEngine.h"
-#include "FormulaFunctions.h"
+#include "formula/FormulaEngine.h"
+#include "formula/FormulaFunctions.h"
+
+using namespace formula;
 
 namespace {
 

@@ -6,8 +6,10 @@
 #include <limits>
 
 #include "Disassembler.h"
-#include "FormulaEngine.h"
-#include "FormulaOpcodes.h"
+#include "formula/FormulaEngine.h"
+#include "formula/FormulaOpcodes.h"
+
+using namespace formula;
 
 namespace {
 

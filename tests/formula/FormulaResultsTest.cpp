@@ -2,7 +2,9 @@
 // constructs and the variable forms.
 #include <gtest/gtest.h>
 
-#include "FormulaEngine.h"
+#include "formula/FormulaEngine.h"
+
+using namespace formula;
 
 namespace {
 

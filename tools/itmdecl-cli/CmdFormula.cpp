@@ -3,10 +3,12 @@
 #include <ostream>
 
 #include "Commands.h"
-#include "FormulaEngine.h"
-#include "NumberText.h"
+#include "formula/FormulaEngine.h"
+#include "formula/NumberText.h"
 
 namespace cli {
+
+using namespace formula;
 
 int cmdFormula(const Args& args, std::ostream& out, std::ostream& err) {
     const char* usage = "Utilizare: itmdecl-cli formula EXPR [NUME=VALOARE ...]\n";
