@@ -1,0 +1,58 @@
+// Breaking and placing text for the display list: font metrics in millimetres, measured on a
+// fixed 1200 dpi reference device so that a layout does not depend on the screen or on the
+// device it is painted on later.
+//
+// Needs a QGuiApplication (Qt's font database). Safe to call from any one thread at a time per
+// thread: each thread keeps its own measuring device.
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+#include "framework/report/DisplayList.h"
+
+namespace report {
+
+// The family actually drawn for a family the layout names: Arial (in any letter case) is
+// Liberation Sans, metric-compatible and shipped with the program's dependencies.
+QString resolvedFamily(const QString& family);
+
+// The QFont of a spec, in points, unhinted (hinting would make widths differ by device).
+QFont qfont(const FontSpec& spec);
+
+struct FontMetricsMm {
+    double ascent = 0;
+    double descent = 0;
+    double height = 0;       // ascent + descent
+    double lineSpacing = 0;  // from one baseline to the next
+};
+FontMetricsMm fontMetricsMm(const FontSpec& spec);
+
+// Advance width of a single-line text, millimetres.
+double textWidthMm(const FontSpec& spec, const QString& text);
+
+// A text to place inside a rectangle.
+//  autoSize: the rectangle's width becomes the width of the text (x stays); one line per
+//            paragraph, nothing clipped.
+//  wrap:     paragraphs are broken at blanks to fit the width (a word wider than the rectangle
+//            is broken between letters); only lines that fit wholly in the height are kept
+//            (at least the first); drawing is clipped to the rectangle.
+//  clip:     one line per paragraph, cut at the rectangle's right edge: letters that would
+//            start beyond it are dropped and drawing is clipped to the rectangle.
+// Paragraphs are separated by '\n'; blanks at the start of a paragraph are kept, blanks where
+// a line is broken are dropped. Lines stack from the top of the rectangle.
+struct TextBlock {
+    QString name;
+    RectMm rect;
+    QString text;
+    FontSpec font;
+    Align align = Align::Left;
+    bool autoSize = false;
+    bool wrap = false;
+    bool clip = false;
+    bool opaque = true;
+};
+
+TextItem layoutText(const TextBlock& block);
+
+}  // namespace report

@@ -1,0 +1,127 @@
+// Breaking and placing text: wrap, clip, auto width, alignment, paragraphs.
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+#include "framework/report/TextLayout.h"
+
+namespace {
+
+using report::Align;
+using report::FontSpec;
+using report::TextBlock;
+
+TextBlock block(QString text, double w, double h, Align align = Align::Left) {
+    TextBlock b;
+    b.rect = {10, 20, w, h};
+    b.text = std::move(text);
+    b.align = align;
+    return b;
+}
+
+TEST(TextLayout, ArialIsLiberationSansWithItsMetrics) {
+    EXPECT_EQ(report::resolvedFamily("Arial"), "Liberation Sans");
+    EXPECT_EQ(report::resolvedFamily("arial"), "Liberation Sans");
+    EXPECT_EQ(report::resolvedFamily("DejaVu Sans"), "DejaVu Sans");
+    // Liberation Sans: ascent 0.905 em, descent 0.212 em; 10 pt = 3.528 mm per em.
+    const auto m = report::fontMetricsMm(FontSpec{});
+    EXPECT_NEAR(m.ascent, 0.905 * 3.528, 0.05);
+    EXPECT_NEAR(m.descent, 0.212 * 3.528, 0.05);
+    EXPECT_GT(m.lineSpacing, m.height - 1e-9);
+    // Arial's advance of "0" is 0.556 em.
+    EXPECT_NEAR(report::textWidthMm(FontSpec{}, "0000000000"), 10 * 0.556 * 3.528, 0.1);
+}
+
+TEST(TextLayout, WrapBreaksAtBlanksAndKeepsOnlyWholeLines) {
+    TextBlock b = block("UNU DOI TREI PATRU CINCI SASE SAPTE OPT NOUA ZECE", 30, 8.7);
+    b.wrap = true;
+    const report::TextItem t = report::layoutText(b);
+    ASSERT_EQ(t.lines.size(), 2u);  // 2 lines of 10 pt fit in 8.7 mm, the third does not
+    EXPECT_TRUE(t.clip);
+    EXPECT_TRUE(t.text.startsWith(t.lines[0].text));
+    for (const auto& l : t.lines) {
+        EXPECT_LE(l.x + l.width, b.rect.right() + 1e-6) << l.text.toStdString();
+        EXPECT_FALSE(l.text.endsWith(' '));
+        EXPECT_FALSE(l.text.startsWith(' '));
+    }
+    const auto m = report::fontMetricsMm(b.font);
+    EXPECT_NEAR(t.lines[0].baseline, 20 + m.ascent, 1e-9);
+    EXPECT_NEAR(t.lines[1].baseline - t.lines[0].baseline, m.lineSpacing, 1e-9);
+
+    b.rect.h = 40;
+    const report::TextItem tall = report::layoutText(b);
+    EXPECT_GT(tall.lines.size(), 2u);
+    QStringList words;
+    for (const auto& l : tall.lines)
+        words += l.text.split(' ');
+    EXPECT_EQ(words.join(' '), b.text);
+}
+
+TEST(TextLayout, WrapKeepsParagraphsAndTheirLeadingBlanks) {
+    TextBlock b = block("*prima\n          a doua", 100, 20);
+    b.wrap = true;
+    const report::TextItem t = report::layoutText(b);
+    ASSERT_EQ(t.lines.size(), 2u);
+    EXPECT_EQ(t.lines[0].text, "*prima");
+    EXPECT_EQ(t.lines[1].text, "          a doua");
+}
+
+TEST(TextLayout, AWordWiderThanTheLineIsBrokenBetweenLetters) {
+    TextBlock b = block("ABCDEFGHIJKLMNOPQRSTUVWXYZ", 15, 40);
+    b.wrap = true;
+    const report::TextItem t = report::layoutText(b);
+    ASSERT_GT(t.lines.size(), 1u);
+    QString joined;
+    for (const auto& l : t.lines) {
+        EXPECT_LE(l.width, 15 + 1e-6);
+        joined += l.text;
+    }
+    EXPECT_EQ(joined, b.text);
+}
+
+TEST(TextLayout, ClipDropsLettersBeyondTheRightEdge) {
+    TextBlock b = block("STRADA FOARTE LUNGA A UNUI ORAS MARE DIN ROMANIA", 30, 4.5);
+    b.clip = true;
+    const report::TextItem t = report::layoutText(b);
+    ASSERT_EQ(t.lines.size(), 1u);
+    EXPECT_TRUE(t.clip);
+    EXPECT_TRUE(b.text.startsWith(t.lines[0].text));
+    EXPECT_LT(t.lines[0].text.size(), b.text.size());
+    // The last letter kept starts before the edge; the next one would not.
+    const QString kept = t.lines[0].text;
+    EXPECT_LT(10 + report::textWidthMm(b.font, kept.left(kept.size() - 1)), b.rect.right());
+    EXPECT_GE(10 + report::textWidthMm(b.font, kept), b.rect.right());
+    EXPECT_EQ(t.rect, b.rect);
+}
+
+TEST(TextLayout, AutoWidthFollowsTheTextFromX) {
+    TextBlock b = block("A. Date de indentificare ale angajatorului", 20, 5.3);
+    b.autoSize = true;
+    const report::TextItem t = report::layoutText(b);
+    EXPECT_FALSE(t.clip);
+    EXPECT_EQ(t.rect.x, 10);
+    EXPECT_NEAR(t.rect.w, report::textWidthMm(b.font, b.text), 1e-9);
+    EXPECT_GT(t.rect.w, 20);
+    ASSERT_EQ(t.lines.size(), 1u);
+    EXPECT_EQ(t.lines[0].text, b.text);
+}
+
+TEST(TextLayout, AlignmentPlacesTheLineInsideTheRectangle) {
+    struct Case {
+        Align align;
+        double expectedGapLeft;  // as a share of the free width
+    } cases[] = {{Align::Left, 0}, {Align::Center, 0.5}, {Align::Right, 1}};
+    for (const Case& c : cases) {
+        const report::TextItem t = report::layoutText(block("4000", 14.6, 4.5, c.align));
+        const double free = 14.6 - t.lines[0].width;
+        EXPECT_NEAR(t.lines[0].x, 10 + c.expectedGapLeft * free, 1e-9);
+    }
+}
+
+TEST(TextLayout, EmptyTextGivesOneEmptyLine) {
+    const report::TextItem t = report::layoutText(block("", 10, 4.5));
+    ASSERT_EQ(t.lines.size(), 1u);
+    EXPECT_TRUE(t.lines[0].text.isEmpty());
+}
+
+}  // namespace
