@@ -1,13 +1,13 @@
 #include "controls/DbMaskEdit.h"
 
-#include "framework/ui/FocusColors.h"
-
 #include <QFocusEvent>
 #include <QKeyEvent>
 
 #include "controls/FlagGuard.h"
 #include "framework/db/Field.h"
 #include "framework/db/RecordSet.h"
+#include "framework/ui/FocusColors.h"
+#include "framework/ui/Guard.h"
 
 namespace controls {
 
@@ -30,7 +30,7 @@ bool canMove(const db::RecordSet* rs) {
 DbMaskEdit::DbMaskEdit(QWidget* parent) : QLineEdit(parent) {
     FDataLink.onDataChange = [this] { DataChange(); };
     FListLink.onDataChange = [this] { ListChange(); };
-    connect(this, &QLineEdit::textChanged, this, [this] { Change(); });
+    connect(this, &QLineEdit::textChanged, this, ui::guard([this] { Change(); }));
 }
 
 DbMaskEdit::~DbMaskEdit() {
@@ -166,13 +166,13 @@ void DbMaskEdit::puneListField() {
 
 void DbMaskEdit::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);
-    if (!entered_) DoEnter();
+    if (!entered_) ui::guarded([this] { DoEnter(); });
 }
 
 void DbMaskEdit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
     const Qt::FocusReason r = event->reason();
-    if (entered_ && ui::movesFocus(r)) DoExit();
+    if (entered_ && ui::movesFocus(r)) ui::guarded([this] { DoExit(); });
 }
 
 void DbMaskEdit::DoEnter() {
@@ -222,6 +222,11 @@ void DbMaskEdit::moveFocus(QWidget* enable, QWidget* target) {
 }
 
 void DbMaskEdit::keyPressEvent(QKeyEvent* event) {
+    // A key whose handling failed counts as handled: it goes no further.
+    if (!ui::guarded([&] { KeyDown(event); })) event->accept();
+}
+
+void DbMaskEdit::KeyDown(QKeyEvent* event) {
     const int key = event->key();
     if (isCompletionListKey(key)) {
         // Never typed; the key opens the way into the list box.
@@ -287,6 +292,10 @@ void DbMaskEdit::keyPressEvent(QKeyEvent* event) {
 }
 
 void DbMaskEdit::keyReleaseEvent(QKeyEvent* event) {
+    if (!ui::guarded([&] { KeyUp(event); })) event->accept();
+}
+
+void DbMaskEdit::KeyUp(QKeyEvent* event) {
     const int key = event->key();
     if (isBrowseKey(key) || isCompletionListKey(key)) {
         event->accept();

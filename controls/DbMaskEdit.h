@@ -95,6 +95,8 @@ class DbMaskEdit : public QLineEdit {
   private:
     void DoEnter();
     void DoExit();
+    void KeyDown(QKeyEvent* event);
+    void KeyUp(QKeyEvent* event);
     void Change();
     void writeKey();
     void showListText();

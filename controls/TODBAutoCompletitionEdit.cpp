@@ -10,6 +10,7 @@
 #include "framework/db/RecordSet.h"
 #include "framework/ui/Dialogs.h"
 #include "framework/ui/FocusColors.h"
+#include "framework/ui/Guard.h"
 
 namespace controls {
 
@@ -28,7 +29,7 @@ bool isEditing(const db::RecordSet& rs) {
 TODBAutoCompletitionEdit::TODBAutoCompletitionEdit(QWidget* parent) : QLineEdit(parent) {
     FDataLink.onDataChange = [this] { DataUpdateChange(); };
     FListLink.onDataChange = [this] { ListUpdateChange(); };
-    connect(this, &QLineEdit::textChanged, this, [this] { Change(); });
+    connect(this, &QLineEdit::textChanged, this, ui::guard([this] { Change(); }));
 }
 
 TODBAutoCompletitionEdit::~TODBAutoCompletitionEdit() {
@@ -150,12 +151,13 @@ void TODBAutoCompletitionEdit::ListUpdateChange() {
 
 void TODBAutoCompletitionEdit::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);
-    if (!entered_) DoEnter();
+    if (!entered_) ui::guarded([this] { DoEnter(); });
 }
 
 void TODBAutoCompletitionEdit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
-    if (entered_ && ui::movesFocus(event->reason())) DoExit(event->reason());
+    const Qt::FocusReason reason = event->reason();
+    if (entered_ && ui::movesFocus(reason)) ui::guarded([this, reason] { DoExit(reason); });
 }
 
 void TODBAutoCompletitionEdit::DoEnter() {
@@ -217,14 +219,12 @@ void TODBAutoCompletitionEdit::refuseExit(Qt::FocusReason reason) {
     }
     if (refusalPending_) return;
     refusalPending_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            swallower_.reset();
-            refusalPending_ = false;
-            showMissingValue();
-        },
-        Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, ui::guard([this] {
+                                  swallower_.reset();
+                                  refusalPending_ = false;
+                                  showMissingValue();
+                              }),
+                              Qt::QueuedConnection);
 }
 
 bool TODBAutoCompletitionEdit::missingValue() const {
@@ -271,6 +271,11 @@ void TODBAutoCompletitionEdit::writeKey() {
 }
 
 void TODBAutoCompletitionEdit::keyPressEvent(QKeyEvent* event) {
+    // A key whose handling failed counts as handled: it goes no further.
+    if (!ui::guarded([&] { KeyDown(event); })) event->accept();
+}
+
+void TODBAutoCompletitionEdit::KeyDown(QKeyEvent* event) {
     const int key = event->key();
     if (key == Qt::Key_Backspace || key == Qt::Key_Delete) {
         // The deletion is not completed again until the key is released.
@@ -306,6 +311,10 @@ void TODBAutoCompletitionEdit::keyPressEvent(QKeyEvent* event) {
 }
 
 void TODBAutoCompletitionEdit::keyReleaseEvent(QKeyEvent* event) {
+    if (!ui::guarded([&] { KeyUp(event); })) event->accept();
+}
+
+void TODBAutoCompletitionEdit::KeyUp(QKeyEvent* event) {
     const int key = event->key();
     if (!event->isAutoRepeat() && (key == Qt::Key_Backspace || key == Qt::Key_Delete)) {
         FUpdating = false;

@@ -104,6 +104,8 @@ class TODBAutoCompletitionEdit : public QLineEdit {
   private:
     void DoEnter();
     void DoExit(Qt::FocusReason reason);
+    void KeyDown(QKeyEvent* event);
+    void KeyUp(QKeyEvent* event);
     void Change();
     // Algorithm of the key write on Enter and on leaving.
     void writeKey();

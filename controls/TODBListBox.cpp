@@ -7,6 +7,7 @@
 #include "controls/LineList.h"
 #include "framework/db/Field.h"
 #include "framework/db/RecordSet.h"
+#include "framework/ui/Guard.h"
 
 namespace controls {
 
@@ -149,7 +150,7 @@ void TODBListBox::GotoIndex(int index) {
 
 void TODBListBox::currentChanged(const QModelIndex& current, const QModelIndex& previous) {
     QListView::currentChanged(current, previous);
-    if (!settingIndex_) Click();
+    if (!settingIndex_) ui::guarded([this] { Click(); });
 }
 
 void TODBListBox::Click() {
@@ -158,7 +159,8 @@ void TODBListBox::Click() {
 }
 
 void TODBListBox::keyPressEvent(QKeyEvent* event) {
-    QListView::keyPressEvent(event);
+    // QListView's own handling moves the current line, which picks its record.
+    if (!ui::guarded([&] { QListView::keyPressEvent(event); })) event->accept();
     // Enter and Esc act on their release; the press must not reach the window
     // (a dialog would take them for its default or cancel button).
     if (isEnterOrEscape(event->key())) event->accept();
@@ -167,7 +169,7 @@ void TODBListBox::keyPressEvent(QKeyEvent* event) {
 void TODBListBox::keyReleaseEvent(QKeyEvent* event) {
     QListView::keyReleaseEvent(event);
     if (event->isAutoRepeat()) return;
-    KeyUp(event);
+    if (!ui::guarded([&] { KeyUp(event); })) event->accept();
 }
 
 void TODBListBox::KeyUp(QKeyEvent* event) {

@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include "framework/ui/Guard.h"
+
 namespace ui {
 
 namespace {
@@ -37,12 +39,10 @@ void setBaseColor(QWidget* control, const QColor& color) {
 
 void focusNextQueued(QWidget* from) {
     QPointer<QWidget> window = from->window();
-    QMetaObject::invokeMethod(
-        window,
-        [window] {
-            if (window) FocusAccess::next(window);
-        },
-        Qt::QueuedConnection);
+    QMetaObject::invokeMethod(window, guard([window] {
+                                  if (window) FocusAccess::next(window);
+                              }),
+                              Qt::QueuedConnection);
 }
 
 }  // namespace ui

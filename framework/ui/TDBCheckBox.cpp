@@ -1,10 +1,10 @@
 #include "framework/ui/TDBCheckBox.h"
 
-#include "framework/ui/FocusColors.h"
-
 #include <QFocusEvent>
 
 #include "framework/db/Field.h"
+#include "framework/ui/FocusColors.h"
+#include "framework/ui/Guard.h"
 
 namespace ui {
 
@@ -12,7 +12,7 @@ TDBCheckBox::TDBCheckBox(QWidget* parent) : TDBCheckBox(QString(), parent) {}
 
 TDBCheckBox::TDBCheckBox(const QString& text, QWidget* parent) : QCheckBox(text, parent) {
     link_.onDataChange = [this] { dataChange(); };
-    connect(this, &QCheckBox::toggled, this, &TDBCheckBox::toggledByUser);
+    connect(this, &QCheckBox::toggled, this, guard([this](bool checked) { toggledByUser(checked); }));
 }
 
 void TDBCheckBox::setDataSource(db::DataSource* source) {
@@ -42,12 +42,12 @@ void TDBCheckBox::toggledByUser(bool checked) {
 
 void TDBCheckBox::focusInEvent(QFocusEvent* e) {
     QCheckBox::focusInEvent(e);
-    if (movesFocus(e->reason()) && onEnter) onEnter();
+    if (movesFocus(e->reason()) && onEnter) guarded(onEnter);
 }
 
 void TDBCheckBox::focusOutEvent(QFocusEvent* e) {
     QCheckBox::focusOutEvent(e);
-    if (movesFocus(e->reason()) && onExit) onExit();
+    if (movesFocus(e->reason()) && onExit) guarded(onExit);
 }
 
 }  // namespace ui

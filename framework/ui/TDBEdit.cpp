@@ -7,6 +7,7 @@
 #include "framework/db/Field.h"
 #include "framework/db/RecordSet.h"
 #include "framework/ui/FocusColors.h"
+#include "framework/ui/Guard.h"
 
 namespace ui {
 
@@ -20,7 +21,7 @@ TDBEdit::TDBEdit(QWidget* parent) : QLineEdit(parent) {
     link_.onUpdateData = [this] { updateRecord(); };
     // A validator that rewrites the input (upper case) clears Qt's modified flag; what the
     // user edits stays modified.
-    connect(this, &QLineEdit::textEdited, this, [this] { setModified(true); });
+    connect(this, &QLineEdit::textEdited, this, guard([this] { setModified(true); }));
 }
 
 void TDBEdit::setDataSource(db::DataSource* source) {
@@ -55,33 +56,36 @@ void TDBEdit::updateRecord() {
 
 void TDBEdit::focusInEvent(QFocusEvent* e) {
     QLineEdit::focusInEvent(e);
-    if (movesFocus(e->reason()) && onEnter) onEnter();
+    if (movesFocus(e->reason()) && onEnter) guarded(onEnter);
 }
 
 void TDBEdit::focusOutEvent(QFocusEvent* e) {
     QLineEdit::focusOutEvent(e);
     if (!movesFocus(e->reason())) return;
-    try {
-        updateRecord();
-    } catch (...) {
-        // Back to the edit once the focus change in progress is over.
-        QTimer::singleShot(0, this, [this] {
-            setFocus(Qt::OtherFocusReason);
-            selectAll();
-        });
-        throw;
+    if (!guarded([this] { updateRecord(); })) {
+        // The error is shown; back to the text to correct once the focus change
+        // in progress is over. The exit handler does not run for a refused text.
+        QTimer::singleShot(0, this, guard([this] {
+                               setFocus(Qt::OtherFocusReason);
+                               selectAll();
+                           }));
+        return;
     }
-    if (onExit) onExit();
+    if (onExit) guarded(onExit);
 }
 
 void TDBEdit::keyPressEvent(QKeyEvent* e) {
-    if (onKeyDown) {
-        e->ignore();
-        onKeyDown(e);
-        if (e->isAccepted()) return;
-        e->accept();
-    }
-    QLineEdit::keyPressEvent(e);
+    const bool ok = guarded([&] {
+        if (onKeyDown) {
+            e->ignore();
+            onKeyDown(e);
+            if (e->isAccepted()) return;
+            e->accept();
+        }
+        QLineEdit::keyPressEvent(e);
+    });
+    // A key whose handler failed counts as handled: it goes no further.
+    if (!ok) e->accept();
 }
 
 void TDBEdit::setCharCase(CharCase c) {

@@ -1,65 +1,76 @@
-// Errors escaping an event handler: shown in the error box with their own text,
-// and the event loop goes on.
+// Errors escaping a handler: shown in the error box with their own text before
+// they reach Qt's frames, whatever kind of handler raised them (an event
+// override, a connected slot, a timer), and the event loop goes on. The
+// application's notify catches only what a handler that is not ours lets out.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <functional>
 #include <stdexcept>
 #include <string>
 
+#include "SmallTable.h"
 #include "framework/db/Errors.h"
 #include "framework/ui/Application.h"
+#include "framework/ui/Guard.h"
+#include "framework/ui/TDBEdit.h"
 #include "framework/ui/testing/ScriptedDialogs.h"
-#include "store/CodFiscal.h"
 
 namespace {
 
-// Collects the typed characters and checks them as a fiscal code on Enter, as
-// the code box does.
-class CodeBox : public QWidget {
-  public:
-    QString typed;
-    int checked = 0;
-    std::function<void(const QString&)> check = [](const QString& code) {
-        store::codFiscalValid(code.toStdString());
-    };
-
-  protected:
-    void keyPressEvent(QKeyEvent* e) override {
-        if (e->key() != Qt::Key_Return) {
-            typed += e->text();
-            return;
-        }
-        check(typed);
-        ++checked;
-    }
-};
-
 class ApplicationTest : public ::testing::Test {
   protected:
-    ApplicationTest() { app()->setDialogs(&dialogs); }
+    ApplicationTest() {
+        app()->setDialogs(&dialogs);
+        // The person without a sector, edited: the edit starts empty.
+        table.rs.setRecNo(3);
+        table.rs.edit();
+        edit.setDataSource(&table.source);
+        edit.setDataField("sector");
+    }
     ~ApplicationTest() override { app()->setDialogs(nullptr); }
     static ui::Application* app() { return ui::Application::instance(); }
 
     void post(QWidget& w, Qt::Key key, const QString& text) {
         QCoreApplication::postEvent(&w, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, text));
     }
+    // Enter runs `onEnter`; any other key is typed.
+    void onEnterKey(std::function<void()> onEnter) {
+        edit.onKeyDown = [onEnter = std::move(onEnter)](QKeyEvent* e) {
+            if (e->key() != Qt::Key_Return) return;
+            e->accept();
+            onEnter();
+        };
+    }
 
+    uitest::SmallTable table;
     ui::ScriptedDialogs dialogs;
+    ui::TDBEdit edit;
 };
 
 TEST_F(ApplicationTest, ShowsTheConversionErrorAndProcessesTheNextEvent) {
-    CodeBox box;
-    dialogs.expectError("'A' is not a valid integer value");
+    int written = 0;
+    onEnterKey([&] {
+        edit.updateRecord();  // the sector is an integer column
+        ++written;
+    });
+    dialogs.expectError("'1A' is not a valid integer value");
     for (const QChar c : QString("1A"))
-        post(box, Qt::Key(c.unicode()), c);
-    post(box, Qt::Key_Return, "\r");
-    post(box, Qt::Key_5, "5");
+        post(edit, Qt::Key(c.unicode()), c);
+    post(edit, Qt::Key_Return, "\r");
+    post(edit, Qt::Key_5, "5");
     QCoreApplication::sendPostedEvents();
-    EXPECT_EQ(box.checked, 0);
-    EXPECT_EQ(box.typed, "1A5") << "the key after the failed Enter is processed";
+    EXPECT_EQ(written, 0);
+    EXPECT_EQ(edit.text(), "1A5") << "the key after the failed Enter is processed";
+    EXPECT_TRUE(table.rs.fieldByName("sector").isNull()) << "the refused text is not stored";
 }
 
 struct ErrorCase {
@@ -74,13 +85,12 @@ void PrintTo(const ErrorCase& c, std::ostream* os) {
 class ApplicationErrors : public ApplicationTest, public ::testing::WithParamInterface<ErrorCase> {};
 
 TEST_P(ApplicationErrors, ShowsTheMessageAsIs) {
-    CodeBox box;
-    box.check = [](const QString&) { GetParam().raise(); };
+    onEnterKey([] { GetParam().raise(); });
     dialogs.expectError(GetParam().shown);
-    post(box, Qt::Key_Return, "\r");
-    post(box, Qt::Key_1, "1");
+    post(edit, Qt::Key_Return, "\r");
+    post(edit, Qt::Key_1, "1");
     QCoreApplication::sendPostedEvents();
-    EXPECT_EQ(box.typed, "1") << "the event after the failed one is processed";
+    EXPECT_EQ(edit.text(), "1") << "the event after the failed one is processed";
 }
 
 const ErrorCase kErrors[] = {
@@ -91,6 +101,95 @@ const ErrorCase kErrors[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ApplicationErrors, ::testing::ValuesIn(kErrors),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Each kind of handler raising once; the error box shows it and the next posted
+// key is still typed.
+struct RouteCase {
+    const char* name;
+    std::function<void(ui::TDBEdit& edit, QLineEdit& other, std::function<void()> raise)> arm;
+};
+void PrintTo(const RouteCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class HandlerRoutes : public ApplicationTest, public ::testing::WithParamInterface<RouteCase> {};
+
+TEST_P(HandlerRoutes, StopAtTheGuard) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* other = new QLineEdit(&window);
+    edit.setParent(&window);
+    layout->addWidget(&edit);
+    layout->addWidget(other);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    int raised = 0;
+    dialogs.expectError("disk I/O error");
+    GetParam().arm(edit, *other, [&] {
+        ++raised;
+        throw db::DatabaseError("disk I/O error");
+    });
+    QCoreApplication::processEvents();
+    post(edit, Qt::Key_7, "7");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(raised, 1);
+    EXPECT_TRUE(edit.text().endsWith("7"));
+    edit.setParent(nullptr);
+}
+
+const RouteCase kRoutes[] = {
+    {"FocusOut",
+     [](ui::TDBEdit& edit, QLineEdit& other, std::function<void()> raise) {
+         edit.onExit = raise;
+         edit.setFocus();
+         other.setFocus();
+     }},
+    {"SignalWithArguments",
+     [](ui::TDBEdit&, QLineEdit& other, std::function<void()> raise) {
+         QObject::connect(&other, &QLineEdit::textChanged, &other, ui::guard([raise](const QString& text) {
+             if (text == "x") raise();
+         }));
+         other.setText("x");
+     }},
+    {"SignalArgumentsLeftOut",
+     [](ui::TDBEdit&, QLineEdit& other, std::function<void()> raise) {
+         QObject::connect(&other, &QLineEdit::cursorPositionChanged, &other, ui::guard([raise] { raise(); }));
+         other.setText("abc");
+     }},
+    {"Timer", [](ui::TDBEdit&, QLineEdit& other,
+                 std::function<void()> raise) { QTimer::singleShot(0, &other, ui::guard(raise)); }},
+    {"QueuedCall",
+     [](ui::TDBEdit&, QLineEdit& other, std::function<void()> raise) {
+         QMetaObject::invokeMethod(&other, ui::guard(raise), Qt::QueuedConnection);
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Kinds, HandlerRoutes, ::testing::ValuesIn(kRoutes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ApplicationTest, GuardedReportsWhetherTheHandlerRaised) {
+    dialogs.expectError("locked");
+    EXPECT_TRUE(ui::guarded([] {}));
+    EXPECT_FALSE(ui::guarded([] { throw db::DatabaseError("locked"); }));
+}
+
+// A handler that is not ours, raising from its own event: the application object
+// still shows the error and the dispatch reports the event handled.
+class Unguarded : public QObject {
+  protected:
+    bool event(QEvent* e) override {
+        if (e->type() == QEvent::User) throw std::runtime_error("Eroare neprevazuta");
+        return QObject::event(e);
+    }
+};
+
+TEST_F(ApplicationTest, NotifyIsTheLastResort) {
+    Unguarded receiver;
+    QEvent e(QEvent::User);
+    dialogs.expectError("Eroare neprevazuta");
+    EXPECT_TRUE(QCoreApplication::sendEvent(&receiver, &e));
+}
 
 TEST_F(ApplicationTest, StartupErrorIsShownAndEndsWithAFailureStatus) {
     dialogs.expectError("unable to open database file");

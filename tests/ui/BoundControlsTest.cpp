@@ -1,4 +1,4 @@
-// The bound edit and check box over the organisations of a small database:
+// The bound edit and check box over a small table of their own:
 // what they show, when they write, upper-case typing, and conversion errors.
 #include <gtest/gtest.h>
 
@@ -14,32 +14,21 @@
 #include <memory>
 #include <string>
 
-#include "TempDir.h"
+#include "SmallTable.h"
 #include "framework/db/Connection.h"
 #include "framework/db/Errors.h"
+#include "framework/db/Query.h"
 #include "framework/ui/Application.h"
 #include "framework/ui/FocusColors.h"
 #include "framework/ui/TDBCheckBox.h"
 #include "framework/ui/TDBEdit.h"
 #include "framework/ui/testing/ScriptedDialogs.h"
-#include "store/NewDatabase.h"
-#include "store/Tdm.h"
 
 namespace {
 
-std::string makeDatabase(const testsupport::TempDir& dir) {
-    const std::string path = dir.file("data/date.itm");
-    store::createDatabase(path);
-    db::Connection con(path);
-    con.exec(
-        "insert into firme (cui, denumire, sector, faliment) values"
-        " ('123', 'ALFA', 1, 1), ('456', 'BETA', 2, 0), ('789', 'GAMA', NULL, NULL);");
-    return path;
-}
-
 class BoundControlsTest : public ::testing::Test {
   protected:
-    BoundControlsTest() : dm(makeDatabase(dir)) {
+    BoundControlsTest() {
         ui::Application::instance()->setDialogs(&dialogs);
         auto* layout = new QVBoxLayout(&window);
         edit = new ui::TDBEdit(&window);
@@ -48,17 +37,17 @@ class BoundControlsTest : public ::testing::Test {
         layout->addWidget(edit);
         layout->addWidget(other);
         layout->addWidget(check);
-        edit->setDataSource(&dm.sFirme);
-        edit->setDataField("denumire");
-        check->setDataSource(&dm.sFirme);
-        check->setDataField("faliment");
+        edit->setDataSource(&table.source);
+        edit->setDataField("nume");
+        check->setDataSource(&table.source);
+        check->setDataField("activ");
         window.show();
         window.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
     }
     ~BoundControlsTest() override { ui::Application::instance()->setDialogs(nullptr); }
 
-    db::RecordSet& rs() { return dm.qryFirme; }
+    db::RecordSet& rs() { return table.rs; }
     std::string field(const char* name) { return rs().fieldByName(name).asString(); }
     void focusEdit() {
         edit->setFocus(Qt::TabFocusReason);
@@ -66,8 +55,7 @@ class BoundControlsTest : public ::testing::Test {
     }
     void leaveEdit() { other->setFocus(Qt::TabFocusReason); }
 
-    testsupport::TempDir dir;
-    store::Tdm dm;
+    uitest::SmallTable table;
     ui::ScriptedDialogs dialogs;
     QWidget window;
     ui::TDBEdit* edit;
@@ -80,11 +68,11 @@ TEST_F(BoundControlsTest, EditShowsTheFieldOfTheCurrentRow) {
     rs().next();
     EXPECT_EQ(edit->text(), "BETA");
     rs().edit();
-    rs().fieldByName("denumire").setAsString("BETA NOU");
+    rs().fieldByName("nume").setAsString("BETA NOU");
     EXPECT_EQ(edit->text(), "BETA NOU");
     rs().cancel();
     EXPECT_EQ(edit->text(), "BETA");
-    edit->setDataField("cui");
+    edit->setDataField("cod");
     EXPECT_EQ(edit->text(), "456");
 }
 
@@ -102,11 +90,11 @@ class EditWrites : public BoundControlsTest, public ::testing::WithParamInterfac
 TEST_P(EditWrites, OnFocusOutOnlyWhileTheRecordSetEditsOrInserts) {
     GetParam().prepare(rs());
     std::string seenOnExit = "(not called)";
-    edit->onExit = [&] { seenOnExit = field("denumire"); };
+    edit->onExit = [&] { seenOnExit = field("nume"); };
     focusEdit();
     QTest::keyClicks(edit, "X");
     leaveEdit();
-    EXPECT_EQ(field("denumire"), GetParam().fieldAfterFocusOut);
+    EXPECT_EQ(field("nume"), GetParam().fieldAfterFocusOut);
     EXPECT_EQ(seenOnExit, GetParam().fieldAfterFocusOut) << "onExit runs after the write";
 }
 
@@ -124,9 +112,9 @@ TEST_F(BoundControlsTest, EditWritesWhenTheRecordSetPosts) {
     focusEdit();
     QTest::keyClicks(edit, " SRL");
     rs().post();
-    EXPECT_EQ(field("denumire"), "ALFA SRL");
-    db::Connection con(dir.file("data/date.itm"));
-    db::Query q(con, "select denumire from firme where cui = '123'");
+    EXPECT_EQ(field("nume"), "ALFA SRL");
+    db::Connection con(table.path());
+    db::Query q(con, "select nume from persoane where cod = '123'");
     ASSERT_TRUE(q.step());
     EXPECT_EQ(std::get<std::string>(q.column(0)), "ALFA SRL");
 }
@@ -136,9 +124,9 @@ TEST_F(BoundControlsTest, EditDoesNotWriteAnUnchangedText) {
     focusEdit();
     // The program writes the field while the controls are not told.
     rs().disableControls();
-    rs().fieldByName("denumire").setAsString("NOU");
+    rs().fieldByName("nume").setAsString("NOU");
     leaveEdit();
-    EXPECT_EQ(field("denumire"), "NOU");
+    EXPECT_EQ(field("nume"), "NOU");
     rs().enableControls();
     EXPECT_EQ(edit->text(), "NOU");
 }
@@ -178,7 +166,7 @@ TEST_F(BoundControlsTest, TypingBeforeEditIsWrittenOnceEditing) {
     QTest::keyClicks(edit, "X");
     rs().edit();
     leaveEdit();
-    EXPECT_EQ(field("denumire"), "ALFAX");
+    EXPECT_EQ(field("nume"), "ALFAX");
 }
 
 struct CaseCase {
@@ -225,7 +213,7 @@ TEST_F(BoundControlsTest, UpperCaseEditUpperCasesPastedText) {
     EXPECT_EQ(edit->text(), "SC ALFA");
     EXPECT_EQ(edit->cursorPosition(), 3);
     leaveEdit();
-    EXPECT_EQ(field("denumire"), "SC ALFA");
+    EXPECT_EQ(field("nume"), "SC ALFA");
 }
 
 TEST_F(BoundControlsTest, ConvertErrorOnFocusOutIsShownAndTheTextStays) {
@@ -282,21 +270,21 @@ TEST_F(BoundControlsTest, CheckBoxWritesOneAndZeroWhileEditing) {
     rs().setRecNo(3);
     rs().edit();
     check->click();
-    EXPECT_EQ(field("faliment"), "1");
+    EXPECT_EQ(field("activ"), "1");
     check->click();
-    EXPECT_EQ(field("faliment"), "0");
+    EXPECT_EQ(field("activ"), "0");
     check->setChecked(true);
-    EXPECT_EQ(field("faliment"), "1");
+    EXPECT_EQ(field("activ"), "1");
 }
 
 TEST_F(BoundControlsTest, CheckBoxInBrowseStateKeepsTheField) {
     check->click();
     EXPECT_TRUE(check->isChecked());
-    EXPECT_EQ(field("faliment"), "1");
+    EXPECT_EQ(field("activ"), "1");
     rs().next();
     check->click();
     EXPECT_FALSE(check->isChecked());
-    EXPECT_EQ(field("faliment"), "0");
+    EXPECT_EQ(field("activ"), "0");
 }
 
 TEST_F(BoundControlsTest, FocusMovesToTheNextControlAfterTheCurrentEvent) {
