@@ -1,0 +1,179 @@
+// Formatting and encoding of the export line.
+#include "export/ExportLine.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+
+#include "framework/db/RecordSet.h"
+#include "framework/db/Value.h"
+
+namespace itmexport {
+
+namespace {
+
+// Positions 3, 5, 6, 8-17, 20-22, 24-31 and 63-65 of the line (1-based) are quoted.
+constexpr std::array<bool, store::kFirmeColumns> kQuoted = [] {
+    std::array<bool, store::kFirmeColumns> q{};
+    for (int p : {3, 5, 6, 20, 21, 22, 63, 64, 65})
+        q[p - 1] = true;
+    for (int p = 8; p <= 17; ++p)
+        q[p - 1] = true;
+    for (int p = 24; p <= 31; ++p)
+        q[p - 1] = true;
+    return q;
+}();
+
+// One converter per thread: iconv descriptors keep state and are not shared.
+class Cp1250Encoder {
+  public:
+    Cp1250Encoder() : cd_(iconv_open("WINDOWS-1250", "UTF-8")) {}
+    ~Cp1250Encoder() {
+        if (cd_ != reinterpret_cast<iconv_t>(-1)) iconv_close(cd_);
+    }
+    Cp1250Encoder(const Cp1250Encoder&) = delete;
+    Cp1250Encoder& operator=(const Cp1250Encoder&) = delete;
+
+    // Appends the conversion of `in` to `out`; returns the offset of the first byte
+    // that could not be converted, or npos.
+    size_t append(std::string_view in, std::string& out) {
+        if (cd_ == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error("Conversia Windows-1250 lipseste");
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        const size_t start = out.size();
+        out.resize(start + in.size());  // never longer than the UTF-8 text
+        char* src = const_cast<char*>(in.data());
+        size_t srcLeft = in.size();
+        char* dst = out.data() + start;
+        size_t dstLeft = in.size();
+        const size_t r = iconv(cd_, &src, &srcLeft, &dst, &dstLeft);
+        out.resize(out.size() - dstLeft);
+        if (r == static_cast<size_t>(-1)) return in.size() - srcLeft;
+        return std::string_view::npos;
+    }
+
+  private:
+    iconv_t cd_;
+};
+
+// The UTF-8 character starting at `at`, its length (0 when the bytes are no valid
+// UTF-8) and code point.
+struct Utf8Char {
+    size_t length = 0;
+    char32_t code = 0;
+};
+
+Utf8Char decodeAt(std::string_view s, size_t at) {
+    const auto b = static_cast<unsigned char>(s[at]);
+    size_t len = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
+    if (len == 0 || at + len > s.size()) return {};
+    char32_t c = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
+    for (size_t i = 1; i < len; ++i) {
+        const auto cb = static_cast<unsigned char>(s[at + i]);
+        if ((cb & 0xC0) != 0x80) return {};
+        c = (c << 6) | (cb & 0x3F);
+    }
+    return {len, c};
+}
+
+[[noreturn]] void refuse(std::string_view text, size_t at, std::string_view fieldName) {
+    const Utf8Char ch = decodeAt(text, at);
+    std::string msg;
+    if (ch.length == 0 || (ch.code >= 0xD800 && ch.code <= 0xDFFF) || ch.code > 0x10FFFF) {
+        msg = "Campul " + std::string(fieldName) +
+              " contine caractere care nu sunt text valid si nu poate fi scris in fisierul itmdi.txt.";
+    } else {
+        char code[16];
+        std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(ch.code));
+        msg = "Caracterul \"" + std::string(text.substr(at, ch.length)) + "\" (" + code + ") din campul " +
+              std::string(fieldName) +
+              " nu poate fi scris in fisierul itmdi.txt (codificarea Windows-1250). Corectati datele si "
+              "reluati exportul.";
+    }
+    throw ExportRefused(msg);
+}
+
+bool plainAscii(std::string_view s) {
+    for (char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80 || c == '\r' || c == '\n') return false;
+    return true;
+}
+
+}  // namespace
+
+bool quotedPosition(int position) {
+    return position >= 0 && position < store::kFirmeColumns && kQuoted[static_cast<size_t>(position)];
+}
+
+ExportValues exportValues(const db::RecordSet& qryFirme) {
+    // Looking a field up changes nothing in the record set.
+    auto& rs = const_cast<db::RecordSet&>(qryFirme);
+    ExportValues values;
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = db::valueToText(qryFirme.currentValue(rs.fieldByName(store::firmeColumns[i]).index()));
+    return values;
+}
+
+namespace {
+
+void appendEncoded(std::string& out, std::string_view utf8, std::string_view fieldName) {
+    if (plainAscii(utf8)) {
+        out += utf8;
+        return;
+    }
+    // Line breaks to blanks, comma-below letters to their cedilla forms (same length).
+    std::string text;
+    text.reserve(utf8.size());
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        const char c = utf8[i];
+        if (c == '\r') {
+            text += ' ';
+            if (i + 1 < utf8.size() && utf8[i + 1] == '\n') ++i;
+        } else if (c == '\n') {
+            text += ' ';
+        } else if (c == '\xC8' && i + 1 < utf8.size() && utf8[i + 1] >= '\x98' && utf8[i + 1] <= '\x9B') {
+            // U+0218..U+021B (Ș ș Ț ț) -> U+015E, U+015F, U+0162, U+0163 (Ş ş Ţ ţ).
+            static constexpr char kCedilla[4] = {'\x9E', '\x9F', '\xA2', '\xA3'};
+            text += '\xC5';
+            text += kCedilla[utf8[i + 1] - '\x98'];
+            ++i;
+        } else {
+            text += c;
+        }
+    }
+    if (plainAscii(text)) {
+        out += text;
+        return;
+    }
+    thread_local Cp1250Encoder encoder;
+    const size_t bad = encoder.append(text, out);
+    if (bad != std::string_view::npos) refuse(text, bad, fieldName);
+}
+
+}  // namespace
+
+std::string encodeExportText(std::string_view utf8, std::string_view fieldName) {
+    std::string out;
+    appendEncoded(out, utf8, fieldName);
+    return out;
+}
+
+std::string exportLine(const ExportValues& values) {
+    std::string line;
+    line.reserve(512);
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (i) line += ',';
+        const bool quoted = kQuoted[i];
+        if (quoted) line += '"';
+        appendEncoded(line, values[i], store::firmeColumns[i]);
+        if (quoted) line += '"';
+    }
+    return line;
+}
+
+std::string exportLine(const db::RecordSet& qryFirme) {
+    return exportLine(exportValues(qryFirme));
+}
+
+}  // namespace itmexport

@@ -1,0 +1,48 @@
+// The export line: one organisation's record as the 65 comma-separated values of
+// the I.T.M. diskette file, in the file's own encoding (Windows-1250).
+#pragma once
+
+#include <array>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "store/Columns.h"
+
+namespace db {
+class RecordSet;
+}
+
+namespace itmexport {
+
+// A value the export file cannot hold (a character missing from Windows-1250, or
+// bytes that are not UTF-8). what() is the Romanian message for the user, in UTF-8,
+// naming the character and the field; nothing has been written.
+class ExportRefused : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// Whether the value at a position (0-based, in the order of store::firmeColumns) is
+// written between double quotes. Quoting belongs to the position, not to the value.
+bool quotedPosition(int position);
+
+using ExportValues = std::array<std::string, store::kFirmeColumns>;
+
+// The values of the current row of a record set over firme, each as its text.
+ExportValues exportValues(const db::RecordSet& qryFirme);
+
+// Converts one UTF-8 value into the file's encoding: each line break (CR LF, CR or
+// LF) becomes one blank so it cannot split the line, the comma-below letters ș ț Ș Ț
+// become their cedilla forms, the rest goes through Windows-1250. Throws
+// ExportRefused naming the character and `fieldName`.
+std::string encodeExportText(std::string_view utf8, std::string_view fieldName);
+
+// The export line of the values, without line terminator, in Windows-1250. Nothing
+// inside a value is escaped or doubled; an empty value stays empty.
+std::string exportLine(const ExportValues& values);
+
+// The export line of the current row of qryFirme.
+std::string exportLine(const db::RecordSet& qryFirme);
+
+}  // namespace itmexport

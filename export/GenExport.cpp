@@ -1,0 +1,34 @@
+// The main window's export step: the line of the current row into the drive chooser.
+#include "export/GenExport.h"
+
+#include "export/ExportLine.h"
+#include "export/TfSelDisck.h"
+#include "framework/db/RecordSet.h"
+#include "framework/db/Value.h"
+#include "framework/ui/Dialogs.h"
+
+namespace itmexport {
+
+void generareDischeta(const db::RecordSet& qryFirme, TfSelDisck& fSelDisck, ui::Dialogs& dialogs) {
+    std::string line, code;
+    try {
+        line = exportLine(qryFirme);
+        code = encodeExportText(exportValues(qryFirme)[0], "cui");
+    } catch (const ExportRefused& e) {
+        dialogs.message(QString::fromUtf8(e.what()));
+        return;
+    }
+    fSelDisck.linieExport = std::move(line);
+    fSelDisck.codFiscal = std::move(code);
+
+    // The chooser's boxes go through the same Dialogs for this showing.
+    struct Restore {
+        TfSelDisck& dlg;
+        ui::Dialogs* previous;
+        ~Restore() { dlg.setDialogs(previous); }
+    } restore{fSelDisck, fSelDisck.dialogsOverride()};
+    fSelDisck.setDialogs(&dialogs);
+    dialogs.showModal(fSelDisck);
+}
+
+}  // namespace itmexport

@@ -1,0 +1,23 @@
+// What the main window's "&Generare discheta I.T.M." does: the export line of the
+// current organisation handed to the drive chooser, which is then shown modally.
+#pragma once
+
+namespace db {
+class RecordSet;
+}
+namespace ui {
+class Dialogs;
+}
+
+namespace itmexport {
+
+class TfSelDisck;
+
+// Builds the export line of qryFirme's current row as it stands (nothing is posted
+// or checked), stores it and the row's cui in the chooser, and shows the chooser
+// modally through `dialogs`, whose boxes the chooser uses for this showing. A value
+// the file's encoding cannot hold is refused with a message naming the character
+// and the field; the chooser is then not shown and nothing is written.
+void generareDischeta(const db::RecordSet& qryFirme, TfSelDisck& fSelDisck, ui::Dialogs& dialogs);
+
+}  // namespace itmexport

@@ -1,0 +1,77 @@
+// The drive chooser: the modal dialog in which the user picks the removable drive
+// that receives the I.T.M. export file, and which then writes the file.
+#pragma once
+
+#include <QDialog>
+#include <QIcon>
+#include <array>
+#include <string>
+
+class QGroupBox;
+class QListWidget;
+class QFrame;
+class QPushButton;
+class QTimer;
+
+namespace sys {
+class DriveProbe;
+}
+namespace ui {
+class Dialogs;
+}
+
+namespace itmexport {
+
+// Created once at start-up and shown again and again. From construction on, a
+// 500 ms timer asks the probe for the drives, also while the dialog is hidden, so
+// the list is ready (and keeps its selection) when the dialog is shown. A showing
+// ends with a save attempt or with a confirmed Esc.
+class TfSelDisck : public QDialog {
+  public:
+    // The probe must outlive the dialog. Boxes go through `dialogs`, or through the
+    // running program's boxes (ui::dialogs()) when it is null.
+    explicit TfSelDisck(sys::DriveProbe& probe, QWidget* parent = nullptr, ui::Dialogs* dialogs = nullptr);
+    ~TfSelDisck() override;
+
+    // Set by the caller before showing: the export line and its fiscal code, both
+    // already in the file's encoding (Windows-1250).
+    std::string linieExport;
+    std::string codFiscal;
+
+    // The boxes of this dialog; null goes back to the running program's boxes.
+    void setDialogs(ui::Dialogs* dialogs) { dialogs_ = dialogs; }
+    ui::Dialogs* dialogsOverride() const { return dialogs_; }
+
+    QGroupBox* GroupBox1;
+    QListWidget* lv;
+    QFrame* Panel1;
+    QPushButton* Button1;
+    QTimer* Timer1;
+    std::array<QIcon, 3> ImageList1;  // 64 x 64: diskette, optical disc, memory stick
+
+    // The drive scan the timer runs: drives that went away are removed (the first
+    // item then selected), new ones appended and selected.
+    void Timer1Timer();
+    // The save: merges linieExport into itmdi.txt of the selected drive and its copy
+    // in Rez; shows "Salvarea nu poate fi efectuata!." when a file cannot be written;
+    // closes the dialog in every case.
+    void lvDblClick();
+    // Enter saves; Esc asks "Renuntati la salvare ?" and closes on Yes.
+    void lvKeyDown(int key);
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void FormShow();
+    ui::Dialogs& boxes() const;
+
+    sys::DriveProbe& probe_;
+    ui::Dialogs* dialogs_;
+    bool saving_ = false;
+};
+
+}  // namespace itmexport
