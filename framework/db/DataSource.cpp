@@ -4,6 +4,7 @@
 
 #include "framework/db/Field.h"
 #include "framework/db/RecordSet.h"
+#include "framework/db/Value.h"
 
 namespace db {
 
@@ -89,7 +90,8 @@ void FieldDataLink::dataEvent(DataEvent e, const Field* f) {
             if (onDataChange) onDataChange();
             break;
         case DataEvent::FieldChanged:
-            if (f && f->name() != fieldName_) break;
+            // Field names are matched as findField matches them: letter case ignored.
+            if (f && !equalsNoCase(f->name(), fieldName_)) break;
             if (onDataChange) onDataChange();
             break;
         case DataEvent::DataSetChanged:

@@ -9,13 +9,16 @@
 namespace db {
 
 // A text that cannot be converted to the number a field or a rule needs.
-// Message: "'12A' is not a valid integer value" and the like.
+// Message: "'12A' is not a valid integer value" and the like, or, for a number too
+// long to keep, "Valoarea '...' nu incape in campul c252000".
 class ConvertError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
 
     static ConvertError notInteger(std::string_view text);
     static ConvertError notFloat(std::string_view text);
+    // A number that the field cannot keep exactly (too many digits).
+    static ConvertError doesNotFit(std::string_view text, std::string_view field);
 };
 
 // A failure reported by SQLite (its own message) or by the record set layer.

@@ -32,73 +32,102 @@ std::string Field::asString() const {
 }
 
 std::int64_t Field::asInteger() const {
-    Value v = owner_->currentValue(index_);
-    switch (v.index()) {
-        case 1:
-            return std::get<std::int64_t>(v);
-        case 2:
-            return static_cast<std::int64_t>(std::llround(std::get<double>(v)));
-        case 3: {
-            const std::string& s = std::get<std::string>(v);
-            if (auto i = parseInteger(s)) return *i;
-            throw ConvertError::notInteger(s);
-        }
-        default:
-            return 0;
-    }
+    return std::visit(
+        Overloaded{[](std::monostate) -> std::int64_t { return 0; }, [](std::int64_t i) { return i; },
+                   [](double d) { return static_cast<std::int64_t>(std::llround(d)); },
+                   [](const std::string& s) {
+                       if (auto i = parseInteger(s)) return *i;
+                       throw ConvertError::notInteger(s);
+                   }},
+        owner_->currentValue(index_));
 }
 
 double Field::asFloat() const {
-    Value v = owner_->currentValue(index_);
-    switch (v.index()) {
-        case 1:
-            return static_cast<double>(std::get<std::int64_t>(v));
-        case 2:
-            return std::get<double>(v);
-        case 3: {
-            const std::string& s = std::get<std::string>(v);
-            if (auto d = parseFloat(s)) return *d;
-            throw ConvertError::notFloat(s);
-        }
-        default:
-            return 0;
-    }
+    return std::visit(
+        Overloaded{[](std::monostate) { return 0.0; }, [](std::int64_t i) { return static_cast<double>(i); },
+                   [](double d) { return d; },
+                   [](const std::string& s) {
+                       if (auto d = parseFloat(s)) return *d;
+                       throw ConvertError::notFloat(s);
+                   }},
+        owner_->currentValue(index_));
 }
 
+namespace {
+
+std::string_view trimmed(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
+        s.remove_suffix(1);
+    return s;
+}
+
+bool isIntegerLiteral(std::string_view t) {
+    if (!t.empty() && (t.front() == '-' || t.front() == '+')) t.remove_prefix(1);
+    return !t.empty() && t.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// Digits of a decimal text's mantissa that carry its value: leading and trailing zeros do not count.
+size_t significantDigits(std::string_view t) {
+    std::string digits;
+    for (char c : t.substr(0, t.find_first_of("eE")))
+        if (c >= '0' && c <= '9') digits += c;
+    const auto first = digits.find_first_not_of('0');
+    if (first == std::string::npos) return 0;
+    return digits.find_last_not_of('0') - first + 1;
+}
+
+// A number is kept as an integer whenever it is whole and fits one, so that large
+// amounts keep every digit; a double holds 15 significant digits safely.
+Value numberValue(double d) {
+    if (d == std::trunc(d) && std::fabs(d) < 9223372036854775808.0) return static_cast<std::int64_t>(d);
+    return d;
+}
+
+Value numberFromText(const std::string& s, std::string_view fieldName) {
+    if (s.empty()) return std::monostate{};
+    const std::string_view t = trimmed(s);
+    if (auto i = parseInteger(t)) return *i;
+    if (isIntegerLiteral(t)) throw ConvertError::doesNotFit(s, fieldName);
+    auto d = parseFloat(t);
+    if (!d) throw ConvertError::notFloat(s);
+    if (significantDigits(t) > 15) throw ConvertError::doesNotFit(s, fieldName);
+    return numberValue(*d);
+}
+
+std::int64_t integerFromText(const std::string& s) {
+    if (auto i = parseInteger(s)) return *i;
+    throw ConvertError::notInteger(s);
+}
+
+}  // namespace
+
 Value Field::convert(const Value& v) const {
+    if (db::isNull(v)) return v;
     switch (kind_) {
         case FieldKind::Text: {
-            if (db::isNull(v)) return v;
             std::string s = valueToText(v);
             if (s.empty()) return std::monostate{};
             return s;
         }
         case FieldKind::Integer:
-            switch (v.index()) {
-                case 2:
-                    return static_cast<std::int64_t>(std::llround(std::get<double>(v)));
-                case 3: {
-                    const std::string& s = std::get<std::string>(v);
-                    if (s.empty()) return std::monostate{};
-                    if (auto i = parseInteger(s)) return *i;
-                    throw ConvertError::notInteger(s);
-                }
-                default:
-                    return v;
-            }
+            return std::visit(
+                Overloaded{[](std::monostate) -> Value { return std::monostate{}; },
+                           [](std::int64_t i) -> Value { return i; },
+                           [](double d) -> Value { return static_cast<std::int64_t>(std::llround(d)); },
+                           [](const std::string& s) -> Value {
+                               if (s.empty()) return std::monostate{};
+                               return integerFromText(s);
+                           }},
+                v);
         case FieldKind::Number:
-            switch (v.index()) {
-                case 1:
-                    return static_cast<double>(std::get<std::int64_t>(v));
-                case 3: {
-                    const std::string& s = std::get<std::string>(v);
-                    if (s.empty()) return std::monostate{};
-                    if (auto d = parseFloat(s)) return *d;
-                    throw ConvertError::notFloat(s);
-                }
-                default:
-                    return v;
-            }
+            return std::visit(
+                Overloaded{[](std::monostate) -> Value { return std::monostate{}; },
+                           [](std::int64_t i) -> Value { return i; },
+                           [](double d) -> Value { return numberValue(d); },
+                           [&](const std::string& s) -> Value { return numberFromText(s, name_); }},
+                v);
     }
     return v;
 }

@@ -43,7 +43,10 @@ class Field {
     // Writing, only while the record set edits or inserts (else DatabaseError).
     // A text is parsed for numeric kinds ('.' as decimal separator) and a text
     // that is no number throws ConvertError, leaving the value unchanged;
-    // the empty text clears the field to NULL.
+    // the empty text clears the field to NULL. A Number field keeps a whole
+    // number as a 64-bit integer, every digit of it; a number it cannot keep
+    // exactly (a whole one past 64 bits, a fraction of more than 15 significant
+    // digits) throws ConvertError::doesNotFit.
     void setAsString(std::string_view text);
     void setAsInteger(std::int64_t v);
     void setAsFloat(double v);

@@ -46,36 +46,16 @@ std::string Query::parameterName(int index) const {
 }
 
 void Query::bind(int index, const Value& v) {
-    int rc = SQLITE_OK;
-    switch (v.index()) {
-        case 0:
-            rc = sqlite3_bind_null(stmt_, index);
-            break;
-        case 1:
-            rc = sqlite3_bind_int64(stmt_, index, std::get<std::int64_t>(v));
-            break;
-        case 2:
-            rc = sqlite3_bind_double(stmt_, index, std::get<double>(v));
-            break;
-        case 3: {
-            const std::string& s = std::get<std::string>(v);
-            rc = sqlite3_bind_text(stmt_, index, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
-            break;
-        }
-    }
+    const int rc =
+        std::visit(Overloaded{[&](std::monostate) { return sqlite3_bind_null(stmt_, index); },
+                              [&](std::int64_t i) { return sqlite3_bind_int64(stmt_, index, i); },
+                              [&](double d) { return sqlite3_bind_double(stmt_, index, d); },
+                              [&](const std::string& s) {
+                                  return sqlite3_bind_text(stmt_, index, s.data(), static_cast<int>(s.size()),
+                                                           SQLITE_TRANSIENT);
+                              }},
+                   v);
     if (rc != SQLITE_OK) fail();
-}
-
-void Query::bind(std::string_view name, const Value& v) {
-    bool found = false;
-    for (int i = 1, n = parameterCount(); i <= n; ++i) {
-        const char* p = sqlite3_bind_parameter_name(stmt_, i);
-        if (p && name == p) {
-            bind(i, v);
-            found = true;
-        }
-    }
-    if (!found) throw DatabaseError("Parameter '" + std::string(name) + "' not found");
 }
 
 bool Query::step() {

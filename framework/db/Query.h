@@ -1,4 +1,4 @@
-// RAII prepared statement with values bound by type and parameters bound by name.
+// RAII prepared statement with values bound by type, parameters found by name.
 // No SQL text is ever built from a value: every value goes through bind().
 #pragma once
 
@@ -28,8 +28,6 @@ class Query {
     int parameterCount() const;
     std::string parameterName(int index) const;
     void bind(int index, const Value& v);
-    // Binds every parameter of that name; throws DatabaseError when there is none.
-    void bind(std::string_view name, const Value& v);
 
     // Advances to the next row: true when a row is available. Throws DatabaseError.
     bool step();

@@ -144,7 +144,7 @@ void RecordSet::open() {
     readRows();
     state_ = DataSetState::Browse;
     cur_ = rows_.empty() ? -1 : 0;
-    if (filtered_) applyFilter();
+    if (filtered_) applyFilter(-1);
     notify(DataEvent::ActiveChanged);
 }
 
@@ -160,16 +160,12 @@ void RecordSet::close() {
 }
 
 void RecordSet::refresh() {
-    checkBrowse("refresh");
-    std::optional<std::uint32_t> underlying;
-    if (cur_ >= 0) underlying = static_cast<std::uint32_t>(rowIndex(cur_));
+    checkBrowse("reciti");
+    const int pos = cur_;
     readRows();
-    if (filtered_) {
-        applyFilter();
-    } else {
-        const int count = recordCount();
-        cur_ = count == 0 ? -1 : std::min<int>(underlying.value_or(0), count - 1);
-    }
+    if (filtered_) applyFilter(-1);
+    const int count = recordCount();
+    cur_ = count == 0 ? -1 : std::clamp(pos, 0, count - 1);
     notify(DataEvent::DataSetChanged);
 }
 
@@ -181,26 +177,26 @@ Field* RecordSet::findField(std::string_view name) {
 
 Field& RecordSet::fieldByName(std::string_view name) {
     if (Field* f = findField(name)) return *f;
-    throw DatabaseError("Field '" + std::string(name) + "' not found");
+    throw DatabaseError("Campul '" + std::string(name) + "' nu exista");
 }
 
 Field& RecordSet::fieldByNumber(int fieldNo) {
     if (fieldNo < 1 || fieldNo > fieldCount())
-        throw DatabaseError("Field number " + std::to_string(fieldNo) + " out of range");
+        throw DatabaseError("Campul cu numarul " + std::to_string(fieldNo) + " nu exista");
     return *fields_[fieldNo - 1];
 }
 
 void RecordSet::checkBrowse(const char* operation) const {
     if (state_ == DataSetState::Inactive)
-        throw DatabaseError("Cannot perform this operation on a closed dataset");
+        throw DatabaseError(std::string("Nu se poate ") + operation + ": setul de inregistrari este inchis");
     if (state_ != DataSetState::Browse)
-        throw DatabaseError(std::string("Cannot ") + operation +
-                            " while a record is being edited or inserted");
+        throw DatabaseError(std::string("Nu se poate ") + operation +
+                            " cat timp o inregistrare este in curs de modificare sau adaugare");
 }
 
 void RecordSet::checkEditing() const {
     if (state_ != DataSetState::Edit && state_ != DataSetState::Insert)
-        throw DatabaseError("Dataset not in edit or insert mode");
+        throw DatabaseError("Nicio inregistrare nu este in curs de modificare sau adaugare");
 }
 
 int RecordSet::recordCount() const {
@@ -233,7 +229,7 @@ void RecordSet::setCurrentValue(const Field& f, Value v) {
 }
 
 void RecordSet::moveTo(int pos) {
-    checkBrowse("move");
+    checkBrowse("muta");
     const int count = recordCount();
     if (count == 0) return;
     cur_ = std::clamp(pos, 0, count - 1);
@@ -261,7 +257,7 @@ void RecordSet::setRecNo(int recNo) {
 
 void RecordSet::edit() {
     if (state_ == DataSetState::Edit || state_ == DataSetState::Insert) return;
-    checkBrowse("edit");
+    checkBrowse("modifica");
     if (cur_ < 0) throw DatabaseError("Nu exista nicio inregistrare de modificat");
     const PackedRow& row = visibleRow(cur_);
     buffer_.resize(fields_.size());
@@ -272,7 +268,7 @@ void RecordSet::edit() {
 }
 
 void RecordSet::append() {
-    checkBrowse("append");
+    checkBrowse("adauga");
     buffer_.assign(fields_.size(), std::monostate{});
     savedCur_ = cur_;
     state_ = DataSetState::Insert;
@@ -281,7 +277,7 @@ void RecordSet::append() {
 }
 
 Query& RecordSet::statement(std::unique_ptr<Query>& slot, const std::string& sql) {
-    if (sql.empty()) throw DatabaseError("No statement is set for this operation");
+    if (sql.empty()) throw DatabaseError("Nu este stabilita instructiunea SQL pentru aceasta operatie");
     if (!slot) slot = std::make_unique<Query>(con_, sql);
     slot->reset();
     slot->clearBindings();
@@ -304,7 +300,8 @@ void RecordSet::bindParameters(Query& q, const std::vector<Value>& values, const
 }
 
 void RecordSet::post() {
-    if (state_ != DataSetState::Edit && state_ != DataSetState::Insert) return;
+    // A save asked for while browsing would otherwise look like a save that succeeded.
+    checkEditing();
     notify(DataEvent::UpdateRecord);
     if (beforePost) beforePost(*this);
 
@@ -354,7 +351,7 @@ void RecordSet::deleteRecord() {
         return;
     }
     if (state_ == DataSetState::Edit) cancel();
-    checkBrowse("delete");
+    checkBrowse("sterge");
     if (cur_ < 0) throw DatabaseError("Nu exista nicio inregistrare de sters");
     const int r = rowIndex(cur_);
     Query& q = statement(deleteQuery_, deleteSql_);
@@ -386,7 +383,7 @@ const RecordSet::ColumnIndex& RecordSet::indexFor(int col) {
 }
 
 bool RecordSet::locate(std::string_view fieldName, const Value& value, LocateOptions options) {
-    checkBrowse("locate");
+    checkBrowse("cauta");
     const Field& f = fieldByName(fieldName);
     const int col = f.index();
     const std::string wanted = valueToText(value);
@@ -434,27 +431,31 @@ void RecordSet::setFilter(const std::string& filter) {
         }
         value += inner[i];
     }
+    // Every check comes before anything is stored: a refused filter leaves the
+    // filter text and the visible rows as they were.
+    const bool reapply = filtered_ && active();
+    if (reapply) checkBrowse("filtra");
     const int col = active() ? fieldByName(name).index() : -1;
+    const int underlying = (reapply && cur_ >= 0) ? rowIndex(cur_) : -1;
     filterText_ = filter;
     filterCol_ = col;
     filterValue_ = std::move(value);
     pendingFilterName_ = std::string(name);
-    if (filtered_ && active()) {
-        checkBrowse("filter");
-        applyFilter();
+    if (reapply) {
+        applyFilter(underlying);
         notify(DataEvent::DataSetChanged);
     }
 }
 
 void RecordSet::setFiltered(bool on) {
     if (on == filtered_) return;
-    if (active()) checkBrowse("filter");
+    if (active()) checkBrowse("filtra");
     if (on && filterText_.empty()) throw DatabaseError("Filtru incorect: ");
     const int underlying = (active() && cur_ >= 0) ? rowIndex(cur_) : -1;
     filtered_ = on;
     if (!active()) return;
     if (on) {
-        applyFilter();
+        applyFilter(underlying);
     } else {
         view_.clear();
         cur_ = underlying >= 0 ? underlying : (rows_.empty() ? -1 : 0);
@@ -462,7 +463,7 @@ void RecordSet::setFiltered(bool on) {
     notify(DataEvent::DataSetChanged);
 }
 
-void RecordSet::applyFilter() {
+void RecordSet::applyFilter(int keepRow) {
     if (filterCol_ < 0) filterCol_ = fieldByName(pendingFilterName_).index();
     view_.clear();
     std::string scratch;
@@ -470,6 +471,10 @@ void RecordSet::applyFilter() {
         if (rows_[r].textOf(filterCol_, scratch) == filterValue_)
             view_.push_back(static_cast<std::uint32_t>(r));
     cur_ = view_.empty() ? -1 : 0;
+    if (keepRow >= 0) {
+        auto it = std::find(view_.begin(), view_.end(), static_cast<std::uint32_t>(keepRow));
+        if (it != view_.end()) cur_ = static_cast<int>(it - view_.begin());
+    }
 }
 
 }  // namespace db

@@ -5,8 +5,9 @@
 // What it is not: a cursor over the database (rows are read once, at open and
 // refresh) or a general filter engine (the filter is one `column='value'`).
 //
-// Errors: DatabaseError with SQLite's message when the database refuses; on a
-// refused post the state and the pending values stay as they were.
+// Errors: DatabaseError with SQLite's message when the database refuses, or with
+// a message of its own (in Romanian) for an operation the state does not allow; on
+// a refused post the state and the pending values stay as they were.
 #pragma once
 
 #include <cstdint>
@@ -55,7 +56,8 @@ class RecordSet {
     void open();
     void close();
     bool active() const { return state_ != DataSetState::Inactive; }
-    // Reads all rows again in query order, keeping the position (clamped).
+    // Reads all rows again in query order, keeping the position (clamped); while
+    // filtered, the position among the visible rows.
     void refresh();
 
     int fieldCount() const { return static_cast<int>(fields_.size()); }
@@ -67,7 +69,7 @@ class RecordSet {
     void edit();
     void append();
     // Bound controls write back, the before-post hook runs, then the insert or
-    // modify statement; the state becomes browse.
+    // modify statement; the state becomes browse. While browsing: DatabaseError.
     void post();
     void cancel();
     void deleteRecord();
@@ -91,6 +93,10 @@ class RecordSet {
     bool locate(std::string_view fieldName, const Value& value, LocateOptions options = {});
 
     // Filter text of the form  column='value'  (a quote inside the value doubled).
+    // A text that is not such a filter, or a change of the applied filter while a
+    // row is edited, throws DatabaseError and leaves the filter as it was.
+    // Switching the filter on or changing it keeps the current row when it stays
+    // visible; switching it off keeps the row that was shown.
     void setFilter(const std::string& filter);
     const std::string& filter() const { return filterText_; }
     void setFiltered(bool on);
@@ -116,7 +122,9 @@ class RecordSet {
     void readRows();
     const PackedRow& visibleRow(int pos) const;
     int rowIndex(int pos) const;
-    void applyFilter();
+    // Recomputes the visible rows; keepRow (an index into all rows) stays current
+    // when it is visible, else the first visible row does.
+    void applyFilter(int keepRow);
     void invalidateIndexes();
     void bindParameters(Query& q, const std::vector<Value>& values, const PackedRow* original);
     Query& statement(std::unique_ptr<Query>& slot, const std::string& sql);

@@ -173,24 +173,20 @@ PackedRow PackedRow::fromValues(const std::vector<Value>& values) {
     std::int64_t* ints = i.get(columns);
     double* reals = r.get(columns);
     for (int c = 0; c < columns; ++c) {
-        const Value& v = values[c];
-        switch (v.index()) {
-            case 1:
-                types[c] = Integer;
-                ints[c] = std::get<std::int64_t>(v);
-                break;
-            case 2:
-                types[c] = Real;
-                reals[c] = std::get<double>(v);
-                break;
-            case 3:
-                types[c] = Text;
-                texts[c] = std::get<std::string>(v);
-                break;
-            default:
-                types[c] = Null;
-                break;
-        }
+        std::visit(Overloaded{[&](std::monostate) { types[c] = Null; },
+                              [&](std::int64_t v) {
+                                  types[c] = Integer;
+                                  ints[c] = v;
+                              },
+                              [&](double v) {
+                                  types[c] = Real;
+                                  reals[c] = v;
+                              },
+                              [&](const std::string& v) {
+                                  types[c] = Text;
+                                  texts[c] = v;
+                              }},
+                   values[c]);
     }
     return build(columns, types, texts, ints, reals);
 }

@@ -23,7 +23,6 @@ class PackedRow {
     static PackedRow fromStatement(sqlite3_stmt* stmt, int columns);
     static PackedRow fromValues(const std::vector<Value>& values);
 
-    bool empty() const { return !data_; }
     Type type(int col) const { return static_cast<Type>(data_[offset(col)]); }
     std::string_view text(int col) const;  // valid for Text values
     std::int64_t integer(int col) const;   // valid for Integer values

@@ -7,8 +7,63 @@ namespace db {
 
 namespace {
 
-inline unsigned char fold(unsigned char c) {
+inline unsigned char foldAscii(unsigned char c) {
     return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c;
+}
+
+// Folds the two bytes of a Romanian letter in UTF-8: capitals to small letters,
+// and the cedilla forms of s and t to the comma forms. False for any other pair.
+inline bool foldRomanian(unsigned char lead, unsigned char next, unsigned char& foldedLead,
+                         unsigned char& foldedNext) {
+    foldedLead = lead;
+    switch (lead) {
+        case 0xC3:  // Â â, Î î
+            if (next == 0x82 || next == 0xA2) return foldedNext = 0xA2, true;
+            if (next == 0x8E || next == 0xAE) return foldedNext = 0xAE, true;
+            return false;
+        case 0xC4:  // Ă ă
+            if (next == 0x82 || next == 0x83) return foldedNext = 0x83, true;
+            return false;
+        case 0xC5:  // Ş ş, Ţ ţ
+            foldedLead = 0xC8;
+            if (next == 0x9E || next == 0x9F) return foldedNext = 0x99, true;
+            if (next == 0xA2 || next == 0xA3) return foldedNext = 0x9B, true;
+            return false;
+        case 0xC8:  // Ș ș, Ț ț
+            if (next == 0x98 || next == 0x99) return foldedNext = 0x99, true;
+            if (next == 0x9A || next == 0x9B) return foldedNext = 0x9B, true;
+            return false;
+        default:
+            return false;
+    }
+}
+
+// The byte at position i of the folded text. A byte of a Romanian letter folds
+// together with the other byte of its letter; every other byte stays itself.
+unsigned char foldedByteAt(std::string_view s, size_t i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) return foldAscii(c);
+    unsigned char lead, next;
+    if (c >= 0xC0) {
+        if (i + 1 < s.size() && foldRomanian(c, static_cast<unsigned char>(s[i + 1]), lead, next))
+            return lead;
+    } else if (i > 0 && foldRomanian(static_cast<unsigned char>(s[i - 1]), c, lead, next)) {
+        return next;
+    }
+    return c;
+}
+
+// Compares the folded bytes at position i; plain ASCII takes the short way.
+inline int compareFoldedAt(std::string_view a, std::string_view b, size_t i) {
+    auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if ((x | y) < 0x80) {
+        x = foldAscii(x);
+        y = foldAscii(y);
+    } else {
+        x = foldedByteAt(a, i);
+        y = foldedByteAt(b, i);
+    }
+    return x == y ? 0 : (x < y ? -1 : 1);
 }
 
 std::string_view trimBlanks(std::string_view s) {
@@ -25,8 +80,9 @@ std::string formatNumber(double x) {
     if (std::isnan(x)) return "NAN";
     if (std::isinf(x)) return x > 0 ? "INF" : "-INF";
     char buf[64];
-    // Whole numbers below 1e15 are written without exponent or fraction.
-    if (x == std::trunc(x) && std::fabs(x) < 1e15) {
+    // Whole numbers that fit a 64-bit integer are written with all their digits, so
+    // that reading the text back gives the same number.
+    if (x == std::trunc(x) && std::fabs(x) < 9223372036854775808.0) {
         auto r = std::to_chars(buf, buf + sizeof buf, static_cast<std::int64_t>(x));
         return std::string(buf, r.ptr);
     }
@@ -61,38 +117,35 @@ std::optional<double> parseFloat(std::string_view text) {
 }
 
 std::string valueToText(const Value& v) {
-    switch (v.index()) {
-        case 1: {
-            char buf[32];
-            auto r = std::to_chars(buf, buf + sizeof buf, std::get<std::int64_t>(v));
-            return std::string(buf, r.ptr);
-        }
-        case 2:
-            return formatNumber(std::get<double>(v));
-        case 3:
-            return std::get<std::string>(v);
-        default:
-            return {};
-    }
+    return std::visit(
+        Overloaded{[](std::monostate) { return std::string(); },
+                   [](std::int64_t i) {
+                       char buf[32];
+                       auto r = std::to_chars(buf, buf + sizeof buf, i);
+                       return std::string(buf, r.ptr);
+                   },
+                   [](double d) { return formatNumber(d); }, [](const std::string& s) { return s; }},
+        v);
 }
 
 bool equalsNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (fold(a[i]) != fold(b[i])) return false;
+        if (compareFoldedAt(a, b, i) != 0) return false;
     return true;
 }
 
 bool startsWithNoCase(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && equalsNoCase(text.substr(0, prefix.size()), prefix);
+    if (text.size() < prefix.size()) return false;
+    for (size_t i = 0; i < prefix.size(); ++i)
+        if (compareFoldedAt(text, prefix, i) != 0) return false;
+    return true;
 }
 
 int compareNoCase(std::string_view a, std::string_view b) {
-    size_t n = a.size() < b.size() ? a.size() : b.size();
-    for (size_t i = 0; i < n; ++i) {
-        unsigned char x = fold(a[i]), y = fold(b[i]);
-        if (x != y) return x < y ? -1 : 1;
-    }
+    const size_t n = a.size() < b.size() ? a.size() : b.size();
+    for (size_t i = 0; i < n; ++i)
+        if (int c = compareFoldedAt(a, b, i)) return c;
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 

@@ -12,11 +12,20 @@ namespace db {
 
 using Value = std::variant<std::monostate, std::int64_t, double, std::string>;
 
+// Builds one visitor from several lambdas, for std::visit over a Value.
+template <typename... F>
+struct Overloaded : F... {
+    using F::operator()...;
+};
+template <typename... F>
+Overloaded(F...) -> Overloaded<F...>;
+
 inline bool isNull(const Value& v) {
     return std::holds_alternative<std::monostate>(v);
 }
 
-// General number format: up to 15 significant digits, no trailing zeros, no
+// General number format: a whole number that fits a 64-bit integer is written with
+// all its digits; others with up to 15 significant digits, no trailing zeros, no
 // thousands separator, '.' before decimals (2.50 -> "2.5", 3 -> "3").
 std::string formatNumber(double x);
 
@@ -29,7 +38,10 @@ std::optional<double> parseFloat(std::string_view text);
 // The value as it reads in a text: NULL -> "", numbers in general format.
 std::string valueToText(const Value& v);
 
-// ASCII case-insensitive comparisons used by locate.
+// Case-insensitive comparisons used by locate. They fold ASCII letters and the
+// Romanian letters in UTF-8 (Ă Â Î Ș Ş Ț Ţ to ă â î ș ț); the cedilla forms ş ţ,
+// which older programs wrote for ș ț, count as the same letters. Every folded letter
+// keeps its length in bytes, so a prefix of a text folds to a prefix of the folded text.
 bool equalsNoCase(std::string_view a, std::string_view b);
 bool startsWithNoCase(std::string_view text, std::string_view prefix);
 int compareNoCase(std::string_view a, std::string_view b);

@@ -78,18 +78,21 @@ TEST_F(DataLinkTest, LinkDetachedDuringANotificationIsNotCalled) {
 }
 
 TEST_F(DataLinkTest, FieldLinkFollowsItsFieldOnly) {
-    db::FieldDataLink fl;
-    fl.setFieldName("v");
-    fl.setDataSource(&src);
-    int changes = 0;
-    fl.onDataChange = [&] { ++changes; };
-    rs.edit();
-    changes = 0;
-    rs.fieldByName("id").setAsInteger(99);
-    EXPECT_EQ(changes, 0);
-    rs.fieldByName("v").setAsString("q");
-    EXPECT_EQ(changes, 1);
-    rs.cancel();
+    // A link names its field as findField finds it: letter case ignored.
+    for (const char* bound : {"v", "V"}) {
+        db::FieldDataLink fl;
+        fl.setFieldName(bound);
+        fl.setDataSource(&src);
+        int changes = 0;
+        fl.onDataChange = [&] { ++changes; };
+        rs.edit();
+        changes = 0;
+        rs.fieldByName("id").setAsInteger(99);
+        EXPECT_EQ(changes, 0) << bound;
+        rs.fieldByName("v").setAsString("q");
+        EXPECT_EQ(changes, 1) << bound;
+        rs.cancel();
+    }
 }
 
 }  // namespace

@@ -47,7 +47,12 @@ TEST_F(RecordSetTest, OpensOnTheFirstRowInQueryOrder) {
     rs.last();
     EXPECT_EQ(cui(), "190");
     EXPECT_EQ(rs.recNo(), 4);
-    EXPECT_THROW(rs.fieldByName("nope"), db::DatabaseError);
+    try {
+        rs.fieldByName("nope");
+        ADD_FAILURE() << "found a field that does not exist";
+    } catch (const db::DatabaseError& e) {
+        EXPECT_STREQ(e.what(), "Campul 'nope' nu exista");
+    }
 }
 
 TEST_F(RecordSetTest, AppendedThenCancelledRowLeavesNoTrace) {
@@ -99,6 +104,58 @@ TEST_F(RecordSetTest, ModifyOfARowDeletedMeanwhileIsReported) {
     rs.fieldByName("name").setAsString("x");
     EXPECT_THROW(rs.post(), db::DatabaseError);
     EXPECT_EQ(rs.state(), db::DataSetState::Edit);
+}
+
+TEST_F(RecordSetTest, DeletingTheLastRowLeavesAValidPosition) {
+    rs.last();
+    rs.deleteRecord();
+    EXPECT_EQ(rs.recordCount(), 3);
+    EXPECT_EQ(rs.recNo(), 3);
+    EXPECT_EQ(cui(), "19");
+    rs.first();
+    rs.deleteRecord();
+    rs.deleteRecord();
+    rs.deleteRecord();
+    EXPECT_EQ(rs.recNo(), -1);
+    EXPECT_EQ(cui(), "");
+    EXPECT_EQ(rowsInFile(), 0);
+}
+
+TEST_F(RecordSetTest, AppendWhileEditingAndPostWhileBrowsingChangeNothing) {
+    rs.setRecNo(2);
+    rs.edit();
+    rs.fieldByName("name").setAsString("pending");
+    EXPECT_THROW(rs.append(), db::DatabaseError);
+    EXPECT_EQ(rs.state(), db::DataSetState::Edit);
+    EXPECT_EQ(rs.fieldByName("name").asString(), "pending");
+    rs.cancel();
+
+    bool hookRan = false;
+    rs.beforePost = [&](db::RecordSet&) { hookRan = true; };
+    try {
+        rs.post();
+        ADD_FAILURE() << "a save while browsing reported success";
+    } catch (const db::DatabaseError& e) {
+        EXPECT_STREQ(e.what(), "Nicio inregistrare nu este in curs de modificare sau adaugare");
+    }
+    EXPECT_FALSE(hookRan);
+    EXPECT_EQ(rs.state(), db::DataSetState::Browse);
+    EXPECT_EQ(rs.recNo(), 2);
+    EXPECT_EQ(rowsInFile("name = 'pending'"), 0);
+}
+
+TEST_F(RecordSetTest, DecimalsAndEmptyFieldsReachTheFileAsSuch) {
+    rs.append();
+    rs.fieldByName("cui").setAsString("31");
+    rs.fieldByName("amount").setAsString("7.25");
+    rs.fieldByName("name").setAsString("");
+    rs.post();
+    EXPECT_EQ(rowsInFile("cui = '31' and typeof(amount) = 'real' and amount = 7.25 and name is null"), 1);
+    rs.edit();
+    rs.fieldByName("amount").setAsString("");
+    rs.fieldByName("name").setAsString(" ");
+    rs.post();
+    EXPECT_EQ(rowsInFile("cui = '31' and amount is null and name = ' '"), 1);
 }
 
 TEST_F(RecordSetTest, DeleteRemovesTheCurrentRow) {
@@ -158,7 +215,7 @@ TEST_F(RecordSetTest, Locate) {
     EXPECT_EQ(cui(), "123456789");
 }
 
-TEST_F(RecordSetTest, LocateSeesRowsPostedSinceItsLastSearch) {
+TEST_F(RecordSetTest, LocateSeesRowsPostedOrReadSinceItsLastSearch) {
     EXPECT_FALSE(rs.locate("cui", std::string("5")));
     rs.append();
     rs.fieldByName("cui").setAsString("5");
@@ -166,6 +223,13 @@ TEST_F(RecordSetTest, LocateSeesRowsPostedSinceItsLastSearch) {
     rs.first();
     EXPECT_TRUE(rs.locate("cui", std::string("5")));
     EXPECT_EQ(cui(), "5");
+
+    EXPECT_FALSE(rs.locate("name", std::string("din alta parte")));
+    db::Connection other(dir.file("t.db"));
+    other.exec("insert into org (cui, name) values ('0', 'din alta parte')");
+    rs.refresh();
+    EXPECT_TRUE(rs.locate("name", std::string("din alta parte")));
+    EXPECT_EQ(cui(), "0");
 }
 
 TEST_F(RecordSetTest, FilterShowsOnlyTheCodeAndNeverReachesSql) {
@@ -191,6 +255,88 @@ TEST_F(RecordSetTest, FilterShowsOnlyTheCodeAndNeverReachesSql) {
     EXPECT_THROW(rs.setFilter("nope='1'"), db::DatabaseError);
 }
 
+// The print path filters to one code, refreshes, and switches the filter off:
+// the window must come back on the very organisation it showed, also when
+// another one shares the code.
+TEST_F(RecordSetTest, FilterAndRefreshKeepTheOrganisationShown) {
+    con.exec("insert into org (cui, name) values ('19', 'beta bis')");
+    rs.refresh();
+    rs.setFilter("cui='19'");
+    rs.setFiltered(true);
+    ASSERT_EQ(rs.recordCount(), 2);
+    rs.last();
+    const std::string second = rs.fieldByName("name").asString();
+    rs.setFiltered(false);
+    ASSERT_EQ(rs.fieldByName("name").asString(), second);
+
+    rs.setFiltered(true);
+    EXPECT_EQ(rs.recNo(), 2) << "the row shown passes the filter and stays current";
+    rs.refresh();
+    EXPECT_EQ(rs.recNo(), 2);
+    EXPECT_EQ(rs.fieldByName("name").asString(), second);
+    rs.setFiltered(false);
+    EXPECT_EQ(rs.fieldByName("name").asString(), second);
+    EXPECT_EQ(rs.recordCount(), 5);
+}
+
+TEST_F(RecordSetTest, RefusedFilterChangeKeepsTheFilter) {
+    rs.setFilter("cui='19'");
+    rs.setFiltered(true);
+    rs.edit();
+    EXPECT_THROW(rs.setFilter("cui='190'"), db::DatabaseError);
+    EXPECT_EQ(rs.filter(), "cui='19'");
+    rs.cancel();
+    EXPECT_THROW(rs.setFilter("nope='1'"), db::DatabaseError);
+    EXPECT_THROW(rs.setFilter("cui=190"), db::DatabaseError);
+    EXPECT_EQ(rs.filter(), "cui='19'");
+    EXPECT_EQ(rs.recordCount(), 1);
+    EXPECT_EQ(cui(), "19");
+    rs.setFiltered(false);
+    rs.setFiltered(true);
+    EXPECT_EQ(rs.recordCount(), 1);
+    EXPECT_EQ(cui(), "19") << "the visible rows follow the filter that filter() names";
+}
+
+TEST_F(RecordSetTest, LocateInsertAndDeleteWhileFiltered) {
+    con.exec("insert into org (cui, name) values ('19', 'beta bis'), ('19', 'BETA TER')");
+    rs.refresh();
+    rs.setFilter("cui='19'");
+    rs.setFiltered(true);
+    ASSERT_EQ(rs.recordCount(), 3);
+
+    EXPECT_FALSE(rs.locate("name", std::string("alfa"))) << "a row the filter hides is not found";
+    EXPECT_TRUE(rs.locate("name", std::string("beta t"), {true, true}));
+    EXPECT_EQ(rs.fieldByName("name").asString(), "BETA TER");
+    EXPECT_TRUE(rs.locate("name", std::string("BETA"), {true, true}));
+    EXPECT_EQ(rs.recNo(), 1) << "the first visible match in query order";
+
+    rs.append();  // a row that passes the filter joins the visible rows
+    rs.fieldByName("cui").setAsString("19");
+    rs.fieldByName("name").setAsString("beta quater");
+    rs.post();
+    EXPECT_EQ(rs.recordCount(), 4);
+    EXPECT_EQ(rs.fieldByName("name").asString(), "beta quater");
+
+    rs.setRecNo(2);
+    const std::string shown = rs.fieldByName("name").asString();
+    rs.append();  // one that does not is saved but stays hidden
+    rs.fieldByName("cui").setAsString("77");
+    rs.post();
+    EXPECT_EQ(rs.recordCount(), 4);
+    EXPECT_EQ(rs.fieldByName("name").asString(), shown);
+    EXPECT_EQ(rowsInFile("cui = '77'"), 1);
+
+    rs.last();
+    rs.deleteRecord();
+    EXPECT_EQ(rs.recordCount(), 3);
+    EXPECT_EQ(rs.recNo(), 3);
+    EXPECT_EQ(cui(), "19");
+    EXPECT_EQ(rowsInFile("name = 'beta quater'"), 0);
+    rs.setFiltered(false);
+    EXPECT_EQ(rs.recordCount(), 7);
+    EXPECT_EQ(rowsInFile(), 7);
+}
+
 TEST_F(RecordSetTest, LongTextsSurviveTheCompactRows) {
     const std::string longName(70000, 'x');  // past the two-byte offsets of a short row
     rs.edit();
@@ -211,6 +357,57 @@ TEST_F(RecordSetTest, MovingWhileEditingIsRefused) {
     EXPECT_THROW(rs.locate("cui", std::string("19")), db::DatabaseError);
     EXPECT_THROW(rs.refresh(), db::DatabaseError);
     EXPECT_EQ(rs.fieldByName("name").asString(), "x");
+}
+
+// Locate on a column that is not the sort key, over enough rows that the index's
+// own order (by folded text) differs from the query's order everywhere.
+class LocateOrder : public ::testing::Test {
+  protected:
+    LocateOrder() : con(":memory:", db::Connection::OpenMode::CreateIfMissing) {
+        con.exec("create table t (id INTEGER PRIMARY KEY, k TEXT, name TEXT)");
+        db::Query ins(con, "insert into t (k, name) values (?, ?)");
+        // Rows 10..49 in query order; names n9, n8, ... n0, N9, N8, ... : each name
+        // four times, in mixed letter case, the first of each in row order the largest.
+        for (int i = 10; i < 50; ++i) {
+            ins.reset();
+            ins.bind(1, std::to_string(i));
+            ins.bind(2, std::string(i % 20 < 10 ? "n" : "N") + std::to_string(9 - i % 10));
+            ins.run();
+        }
+        con.exec(
+            "insert into t (k, name) values ('50', 'Ștefan'), ('51', 'ŞTEFĂNESCU'), ('52', 'țară'),"
+            " ('53', 'Îndrăzneţ'), ('54', 'ștefan')");
+        rs.open();
+    }
+    db::Connection con;
+    db::RecordSet rs{con, "select * from t order by k"};
+};
+
+TEST_F(LocateOrder, FirstMatchInQueryOrder) {
+    struct Case {
+        const char* value;
+        bool partial;
+        const char* k;  // nullptr: not found
+    } cases[] = {
+        {"n", true, "10"},    // every nN matches; the first row, not the smallest name
+        {"n0", false, "19"},  // n0 and N0 twice each: the first in query order
+        {"N0", false, "19"},
+        {"n5", true, "14"},
+        {"n9", false, "10"},
+        {"ştefan", false, "50"},  // Romanian letters fold too, cedilla and comma forms alike
+        {"ȘTEFAN", false, "50"},
+        {"ștefă", true, "51"},
+        {"ȘTEF", true, "50"},
+        {"ŢARĂ", false, "52"},
+        {"îndrăzneț", false, "53"},
+        {"stefan", false, nullptr},  // a diacritic still counts
+        {"tara", true, nullptr},
+    };
+    for (const auto& c : cases) {
+        rs.setRecNo(3);
+        EXPECT_EQ(rs.locate("name", std::string(c.value), {true, c.partial}), c.k != nullptr) << c.value;
+        EXPECT_EQ(rs.fieldByName("k").asString(), c.k ? c.k : "12") << c.value;
+    }
 }
 
 TEST(RecordSetOpen, MissingFileNotDatabaseAndMissingTable) {

@@ -22,6 +22,9 @@ TEST(FormatNumber, GeneralFormat) {
         {0.1 + 0.2, "0.3"},
         {1234567.0, "1234567"},
         {100000000000000.0, "100000000000000"},
+        {1000000000000001.0, "1000000000000001"},  // whole numbers keep every digit
+        {-9007199254740992.0, "-9007199254740992"},
+        {1e20, "1e+20"},
         {0, "0"},
     };
     for (const auto& c : cases)
@@ -51,6 +54,33 @@ class FieldConversion : public ::testing::Test {
     db::RecordSet rs;
 };
 
+TEST(NoCase, FoldsAsciiAndRomanianLetters) {
+    // Letter case is folded, diacritics are not dropped; the cedilla forms ş ţ count
+    // as the comma forms ș ț; a letter that is not Romanian (é) is left alone.
+    struct Case {
+        const char* a;
+        const char* b;
+        bool equal;
+    } cases[] = {
+        {"Alfa", "ALFA", true}, {"ăâîșț", "ĂÂÎȘȚ", true}, {"ș", "Ş", true},           {"ş", "Ș", true},
+        {"ţ", "Ț", true},       {"Ţ", "ț", true},         {"ȘTEFAN", "ştefan", true}, {"ă", "a", false},
+        {"ă", "â", false},      {"ș", "ț", false},        {"é", "É", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(db::equalsNoCase(c.a, c.b), c.equal) << c.a << " / " << c.b;
+        EXPECT_EQ(db::compareNoCase(c.a, c.b) == 0, c.equal) << c.a << " / " << c.b;
+        EXPECT_EQ(db::compareNoCase(c.b, c.a) == 0, c.equal) << c.b << " / " << c.a;
+        if (c.equal) {
+            EXPECT_TRUE(db::startsWithNoCase(std::string(c.a) + "xyz", c.b)) << c.a << " / " << c.b;
+        }
+    }
+    // Folding keeps an order in which every text beginning with a prefix stands together.
+    EXPECT_LT(db::compareNoCase("Șa", "șb"), 0);
+    EXPECT_GT(db::compareNoCase("şc", "șb"), 0);
+    EXPECT_TRUE(db::startsWithNoCase("ŢARA", "ța"));
+    EXPECT_FALSE(db::startsWithNoCase("TARA", "ța"));
+}
+
 TEST_F(FieldConversion, KindsFollowDeclaredTypes) {
     EXPECT_EQ(rs.fieldByName("n").kind(), db::FieldKind::Integer);
     EXPECT_EQ(rs.fieldByName("a").kind(), db::FieldKind::Number);
@@ -74,6 +104,13 @@ TEST_F(FieldConversion, WritingTexts) {
         {"a", "100", "100", nullptr},
         {"a", "12.50", "12.5", nullptr},
         {"a", "1e3", "1000", nullptr},
+        {"a", "1000000000000001", "1000000000000001", nullptr},
+        {"a", "9223372036854775807", "9223372036854775807", nullptr},
+        {"a", "-9223372036854775808", "-9223372036854775808", nullptr},
+        {"a", "9223372036854775808", nullptr, "Valoarea '9223372036854775808' nu incape in campul a"},
+        {"a", "12345678901234567890123", nullptr, "Valoarea '12345678901234567890123' nu incape in campul a"},
+        {"a", "1234567890123456.5", nullptr, "Valoarea '1234567890123456.5' nu incape in campul a"},
+        {"a", "0.25", "0.25", nullptr},
         {"a", " ", nullptr, "' ' is not a valid floating point value"},
         {"a", "12 5", nullptr, "'12 5' is not a valid floating point value"},
         {"a", "12,5", nullptr, "'12,5' is not a valid floating point value"},
@@ -98,6 +135,26 @@ TEST_F(FieldConversion, WritingTexts) {
                 EXPECT_EQ(f.asString(), "7") << "a refused text leaves the value";
             }
         }
+    }
+}
+
+TEST_F(FieldConversion, TypedValuesKeepEveryDigit) {
+    db::Field& a = rs.fieldByName("a");
+    a.setAsInteger(9007199254740993);  // 2^53 + 1: no double holds it
+    EXPECT_EQ(a.asString(), "9007199254740993");
+    EXPECT_EQ(a.asInteger(), 9007199254740993);
+    a.setAsFloat(2.5);
+    EXPECT_EQ(a.asString(), "2.5");
+}
+
+TEST_F(FieldConversion, AsIntegerRoundsNumbers) {
+    struct Case {
+        const char* text;
+        std::int64_t rounded;
+    } cases[] = {{"12.7", 13}, {"12.2", 12}, {"-12.7", -13}, {"12.5", 13}};
+    for (const auto& c : cases) {
+        rs.fieldByName("a").setAsString(c.text);
+        EXPECT_EQ(rs.fieldByName("a").asInteger(), c.rounded) << c.text;
     }
 }
 
