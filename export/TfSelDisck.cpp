@@ -135,6 +135,7 @@ void TfSelDisck::Timer1Timer() {
         if (!lv->findItems(root, Qt::MatchExactly | Qt::MatchCaseSensitive).isEmpty()) continue;
         auto* item = new QListWidgetItem(ImageList1[static_cast<size_t>(imageIndex(d.kind))], root, lv);
         item->setToolTip(root);
+        item->setData(kImageIndexRole, imageIndex(d.kind));
         lv->setCurrentItem(item);
     }
 }

@@ -48,6 +48,8 @@ class TfSelDisck : public QDialog {
     QPushButton* Button1;
     QTimer* Timer1;
     std::array<QIcon, 3> ImageList1;  // 64 x 64: diskette, optical disc, memory stick
+    // Each item of lv keeps the index of its picture in ImageList1 under this role.
+    static constexpr int kImageIndexRole = Qt::UserRole;
 
     // The drive scan the timer runs: drives that went away are removed (the first
     // item then selected), new ones appended and selected.
