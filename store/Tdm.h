@@ -13,7 +13,8 @@ namespace store {
 
 // Opens the database file (which must exist with both tables) and the three
 // record sets. Throws db::DatabaseError with SQLite's message when the file is
-// missing, is not a database, or lacks a table; nothing is created.
+// missing or is not a database, and with a message naming what is missing when
+// a table, or a column the program uses, is absent; nothing is created.
 class Tdm {
   public:
     static constexpr const char* kDatabasePath = "data/date.itm";

@@ -13,8 +13,11 @@ TEST(CodFiscalValid, Results) {
     } cases[] = {
         {"", false},
         {"7", false},
+        {"0", false},  // one character is never a code, whatever its digit
         {"19", true},  // 0000000019: S = 2, 20 mod 11 = 9
         {"18", false},
+        {"60", true},  // S = 12, 120 mod 11 = 10, checked against 0
+        {"61", false},
         {"123456789", true},    // S = 123, 1230 mod 11 = 9
         {"1234567897", false},  // ten characters are never a C.U.I.
         {"14399840", true},     // a real registration code
@@ -22,6 +25,9 @@ TEST(CodFiscalValid, Results) {
         {"2850101000003", false},
         {"1800101000001", true},  // remainder 10 and a final 1
         {"1800101000000", false},
+        {"1960512042182", true},  // digits under the weights 7 and 9 at the end
+        {"5000101123457", true},
+        {"5000101123455", false},
         {"12345678901A", false},    // 12 characters: no conversion
         {"ABCDEFGHIJKLMN", false},  // 14 characters
         {"1234567890", false},

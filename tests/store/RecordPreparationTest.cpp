@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "DeclarationDb.h"
+#include "framework/db/Errors.h"
 #include "store/Columns.h"
 #include "store/RecordPreparation.h"
 
@@ -31,6 +32,9 @@ TEST_F(RecordPreparation, ReplacesQuotesAndCommasByBlanks) {
         {"str", "Strada \"Mare\"", "Strada  Mare "},
         {"loc", "Sant'Ana", "Sant Ana"},
         {"email", " ", " "},
+        {"telefon", "   ", "   "},  // a text of blanks is kept as typed
+        {"c252001", "1000000000000001", "1000000000000001"},
+        {"c752001", "9223372036854775807", "9223372036854775807"},
         {"banca", "", " "},
         {"c252000", "", "0"},
         {"c752003", "1500", "1500"},
@@ -56,27 +60,79 @@ TEST_F(RecordPreparation, NoColumnIsLeftEmptyAndIdIsUntouched) {
     }
 }
 
+// Every liquidator column, typed in, and what an organisation not in bankruptcy stores.
+struct LiquidatorColumn {
+    const char* field;
+    const char* typed;
+    const char* solvent;
+};
+constexpr LiquidatorColumn kLiquidator[] = {
+    {"lcui", "123456789", "0"},
+    {"ldenumire", "LICHIDATOR SRL", " "},
+    {"lcodjudet", "40", " "},
+    {"lloc", "BUCURESTI", " "},
+    {"lsector", "3", "0"},
+    {"lstr", "Lunga", " "},
+    {"lnr", "7", " "},
+    {"lbloc", "A1", " "},
+    {"lscara", "B", " "},
+    {"lap", "12", " "},
+    {"lcodpostal", "010101", " "},
+    {"lemail", "l@x.ro", " "},
+    {"ltelefon", "0721000000", " "},
+    {"lzi", "15", "0"},
+    {"lln", "6", "0"},
+    {"lan", "2005", "0"},
+};
+
 TEST_F(RecordPreparation, SolventOrganisationLosesItsLiquidator) {
-    set("lcui", "123456789");
-    set("ldenumire", "LICHIDATOR SRL");
-    set("lsector", "3");
-    set("lzi", "15");
-    set("lemail", "l@x.ro");
-    store::prepareRecord(dm.qryFirme);
-    EXPECT_EQ(get("lcui"), "0");
-    EXPECT_EQ(get("ldenumire"), " ");
-    EXPECT_EQ(get("lsector"), "0");
-    EXPECT_EQ(get("lzi"), "0");
-    EXPECT_EQ(get("lemail"), " ");
+    for (const char* faliment : {"0", ""}) {  // an empty flag counts as 0
+        set("faliment", faliment);
+        set("codpostal", "300001");
+        for (const auto& c : kLiquidator)
+            set(c.field, c.typed);
+        store::prepareRecord(dm.qryFirme);
+        for (const auto& c : kLiquidator)
+            EXPECT_EQ(get(c.field), c.solvent) << c.field << ", faliment '" << faliment << "'";
+        EXPECT_EQ(get("codpostal"), "300001") << "the organisation's own postal code stays";
+        EXPECT_EQ(get("faliment"), "0");
+    }
+    EXPECT_EQ(std::size(kLiquidator), 16u);
 }
 
 TEST_F(RecordPreparation, BankruptOrganisationKeepsItsLiquidator) {
     set("faliment", "1");
-    set("lcui", "123456789");
-    set("ldenumire", "LICHIDATOR, SRL");
+    for (const auto& c : kLiquidator)
+        set(c.field, c.typed);
+    set("lstr", "Lunga, nr. 'B'");
     store::prepareRecord(dm.qryFirme);
-    EXPECT_EQ(get("lcui"), "123456789");
-    EXPECT_EQ(get("ldenumire"), "LICHIDATOR  SRL");
+    for (const auto& c : kLiquidator) {
+        if (std::string_view(c.field) == "lstr") continue;
+        EXPECT_EQ(get(c.field), c.typed) << c.field;
+    }
+    EXPECT_EQ(get("lstr"), "Lunga  nr.  B ");
+}
+
+// Amounts of 10^15 and more keep every digit through preparation, save and
+// refresh; one that does not fit is refused where it is typed.
+TEST_F(RecordPreparation, LargeAmountsKeepEveryDigit) {
+    set("c252000", "1000000000000001");
+    set("p2006", "9223372036854775807");
+    try {
+        set("d2000", "99999999999999999999");
+        ADD_FAILURE() << "took an amount that does not fit";
+    } catch (const db::ConvertError& e) {
+        EXPECT_STREQ(e.what(), "Valoarea '99999999999999999999' nu incape in campul d2000");
+    }
+    dm.qryFirme.post();
+    EXPECT_EQ(db.count("c252000 = 1000000000000001 and p2006 = 9223372036854775807 and d2000 = 0"), 1);
+    dm.qryFirme.refresh();
+    ASSERT_TRUE(dm.qryFirme.locate("cui", std::string("19")));
+    EXPECT_EQ(get("c252000"), "1000000000000001");
+    EXPECT_EQ(get("p2006"), "9223372036854775807");
+    dm.qryFirme.edit();
+    dm.qryFirme.post();
+    EXPECT_EQ(db.count("c252000 = 1000000000000001 and typeof(c252000) = 'integer'"), 1);
 }
 
 TEST_F(RecordPreparation, SavingTwiceStoresTheSameRow) {

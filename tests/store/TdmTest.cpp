@@ -35,21 +35,57 @@ TEST(Tdm, OpensTheThreeRecordSets) {
     ASSERT_TRUE(dm.qryJudL.locate("denumire", std::string("bucuresti")));
     EXPECT_EQ(dm.qryJudL.fieldByName("denumire").asString(), "BUCURESTI");
     EXPECT_EQ(dm.qryJudete.fieldByName("denumire").asString(), "ALBA") << "two independent cursors";
+    // The two county boxes list through their own sources, each over its own cursor.
+    EXPECT_EQ(dm.sFirme.recordSet(), &dm.qryFirme);
+    EXPECT_EQ(dm.sJudete.recordSet(), &dm.qryJudete);
+    EXPECT_EQ(dm.sJudL.recordSet(), &dm.qryJudL);
 }
 
 TEST(Tdm, RefusesWhatIsNotADeclarationDatabase) {
     testsupport::TempDir dir;
     EXPECT_THROW(store::Tdm(dir.file("data/date.itm")), db::DatabaseError);
     EXPECT_FALSE(std::filesystem::exists(dir.file("data/date.itm"))) << "the program creates nothing";
-    {
-        db::Connection con(dir.file("half.itm"), db::Connection::OpenMode::CreateIfMissing);
-        con.exec("create table firme (id INTEGER PRIMARY KEY, cui TEXT)");
+
+    // Tables and columns are checked when the module opens, not at the first save.
+    struct Case {
+        const char* damage;   // run on a whole new database
+        const char* message;  // @ stands for the database's path
+    } cases[] = {
+        {"alter table firme drop column faliment",
+         "Tabelei firme din baza de date @ ii lipseste coloana: faliment"},
+        {"alter table firme drop column lcui; alter table firme drop column funcrep",
+         "Tabelei firme din baza de date @ ii lipsesc coloanele: lcui, funcrep"},
+        {"alter table judete rename column denumire to nume",
+         "Tabelei judete din baza de date @ ii lipseste coloana: denumire"},
+        {"drop table judete", "Baza de date @ nu are tabela judete"},
+        {"alter table firme rename to firme_vechi", "Baza de date @ nu are tabela firme"},
+    };
+    for (const auto& c : cases) {
+        testsupport::DeclarationDb db;
+        db.exec(c.damage);
+        try {
+            store::Tdm dm(db.path);
+            ADD_FAILURE() << "opened after: " << c.damage;
+        } catch (const db::DatabaseError& e) {
+            std::string expected = c.message;
+            expected.replace(expected.find('@'), 1, db.path);
+            EXPECT_EQ(e.what(), expected);
+        }
     }
+}
+
+TEST(Tdm, FirstColumnMustBeTheRowKey) {
+    testsupport::DeclarationDb db;
+    // The same columns, id moved behind cui: preparation would write into the key.
+    std::string columns = "cui TEXT, id INTEGER";
+    for (auto name : store::firmeColumns)
+        if (name != "cui") columns += ", " + std::string(name);
+    db.exec("drop table firme; create table firme (" + columns + ")");
     try {
-        store::Tdm dm(dir.file("half.itm"));
+        store::Tdm dm(db.path);
         ADD_FAILURE();
     } catch (const db::DatabaseError& e) {
-        EXPECT_STREQ(e.what(), "no such table: judete");
+        EXPECT_EQ(e.what(), "Tabela firme din baza de date " + db.path + " trebuie sa inceapa cu coloana id");
     }
 }
 
@@ -65,6 +101,15 @@ TEST(Tdm, NameCaptionFollowsEverySave) {
     dm.qryFirme.fieldByName("denumire").setAsString("BT");
     dm.qryFirme.post();
     EXPECT_EQ(caption, "Banca BT");
+
+    // Built from the row as prepared, with the suffix read from sufix.
+    dm.qryFirme.edit();
+    dm.qryFirme.fieldByName("prefix").setAsInteger(1);
+    dm.qryFirme.fieldByName("sufix").setAsInteger(2);
+    dm.qryFirme.fieldByName("denumire").setAsString("POPESCU, ION");
+    dm.qryFirme.post();
+    EXPECT_EQ(caption, "S.C. POPESCU  ION S.A.");
+    EXPECT_EQ(dm.denumireCompleta(), "S.C. POPESCU  ION S.A.");
 }
 
 // A save the database refuses keeps the record set's state and the row as
