@@ -106,12 +106,18 @@ bool quotedPosition(int position) {
     return position >= 0 && position < store::kFirmeColumns && kQuoted[static_cast<size_t>(position)];
 }
 
-ExportValues exportValues(const db::RecordSet& qryFirme) {
+ExportColumns::ExportColumns(const db::RecordSet& qryFirme) {
     // Looking a field up changes nothing in the record set.
     auto& rs = const_cast<db::RecordSet&>(qryFirme);
+    for (size_t i = 0; i < index.size(); ++i)
+        index[i] = rs.fieldByName(store::firmeColumns[i]).index();
+}
+
+ExportValues exportValues(const db::RecordSet& qryFirme) {
+    const ExportColumns columns(qryFirme);
     ExportValues values;
     for (size_t i = 0; i < values.size(); ++i)
-        values[i] = db::valueToText(qryFirme.currentValue(rs.fieldByName(store::firmeColumns[i]).index()));
+        values[i] = db::valueToText(qryFirme.currentValue(columns.index[i]));
     return values;
 }
 
@@ -173,7 +179,25 @@ std::string exportLine(const ExportValues& values) {
 }
 
 std::string exportLine(const db::RecordSet& qryFirme) {
-    return exportLine(exportValues(qryFirme));
+    return exportLine(qryFirme, ExportColumns(qryFirme));
+}
+
+std::string exportLine(const db::RecordSet& qryFirme, const ExportColumns& columns) {
+    std::string line;
+    line.reserve(512);
+    for (size_t i = 0; i < columns.index.size(); ++i) {
+        if (i) line += ',';
+        const bool quoted = kQuoted[i];
+        if (quoted) line += '"';
+        const db::Value v = qryFirme.currentValue(columns.index[i]);
+        if (const auto* text = std::get_if<std::string>(&v)) {
+            appendEncoded(line, *text, store::firmeColumns[i]);
+        } else {
+            line += db::valueToText(v);  // numbers: digits, sign and point only
+        }
+        if (quoted) line += '"';
+    }
+    return line;
 }
 
 }  // namespace itmexport

@@ -29,6 +29,13 @@ bool quotedPosition(int position);
 
 using ExportValues = std::array<std::string, store::kFirmeColumns>;
 
+// Where the 65 columns stand in a record set over firme, looked up once for many rows.
+// Throws db::DatabaseError when a column is missing.
+struct ExportColumns {
+    explicit ExportColumns(const db::RecordSet& qryFirme);
+    std::array<int, store::kFirmeColumns> index;
+};
+
 // The values of the current row of a record set over firme, each as its text.
 ExportValues exportValues(const db::RecordSet& qryFirme);
 
@@ -44,5 +51,6 @@ std::string exportLine(const ExportValues& values);
 
 // The export line of the current row of qryFirme.
 std::string exportLine(const db::RecordSet& qryFirme);
+std::string exportLine(const db::RecordSet& qryFirme, const ExportColumns& columns);
 
 }  // namespace itmexport

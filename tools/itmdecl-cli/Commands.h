@@ -13,5 +13,7 @@ using Args = std::vector<std::string>;
 int cmdInitDb(const Args& args, std::ostream& out, std::ostream& err);
 int cmdCheck(const Args& args, std::ostream& out, std::ostream& err);
 int cmdFormula(const Args& args, std::ostream& out, std::ostream& err);
+int cmdExport(const Args& args, std::ostream& out, std::ostream& err);
+int cmdExportAll(const Args& args, std::ostream& out, std::ostream& err);
 
 }  // namespace cli

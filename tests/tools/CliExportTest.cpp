@@ -1,0 +1,134 @@
+// itmdecl-cli export and export-all: exit statuses, the files they write, and the
+// same result for all organisations at once as for each one in turn.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "Commands.h"
+#include "DeclarationDb.h"
+#include "Options.h"
+#include "export/ExportLine.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ExportRun {
+    int status;
+    std::string out, err;
+};
+
+ExportRun run(int (*command)(const cli::Args&, std::ostream&, std::ostream&), cli::Args args) {
+    std::ostringstream out, err;
+    const int status = command(args, out, err);
+    return {status, out.str(), err.str()};
+}
+
+std::string slurp(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The export line of one stored organisation, as the window builds it.
+std::string lineOf(const std::string& dbPath, const std::string& code) {
+    store::Tdm dm(dbPath);
+    EXPECT_TRUE(dm.qryFirme.locate("cui", db::Value(code)));
+    return itmexport::exportLine(dm.qryFirme);
+}
+
+class CliExport : public ::testing::Test {
+  protected:
+    testsupport::DeclarationDb db;
+    testsupport::TempDir drive;
+    std::string dir = drive.path().string();
+    void SetUp() override {
+        db.exec(
+            "insert into firme (cui, prefix, denumire, sufix, faliment, c252000) values "
+            "('30', 1, 'ALFA', 1, 0, 100), ('100', 0, 'BETA', 0, 0, 5), ('2', 2, '\xC8\x98OIM', 0, 0, 7)");
+    }
+};
+
+TEST_F(CliExport, OneOrganisation) {
+    std::ofstream(drive.path() / "itmdi.txt", std::ios::binary) << "30,old\r\n999,other\n";
+    const ExportRun r = run(cli::cmdExport, {"30", "--to", dir, "--db", db.path});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const std::string expected = "999,other\r\n" + lineOf(db.path, "30") + "\r\n";
+    EXPECT_EQ(slurp(drive.path() / "itmdi.txt"), expected);
+    EXPECT_EQ(slurp(drive.path() / "Rez" / "itmdi.txt"), expected);
+    EXPECT_TRUE(lineOf(db.path, "30").starts_with("30,1,\"ALFA\",1,"));
+}
+
+TEST_F(CliExport, UnknownCodeWritesNothing) {
+    const ExportRun r = run(cli::cmdExport, {"31", "--to", dir, "--db", db.path});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "Firma cu codul fiscal 31 nu exista in baza de date.\n");
+    EXPECT_TRUE(fs::is_empty(drive.path()));
+}
+
+TEST_F(CliExport, FailedWriteIsStatusTwo) {
+    for (const std::string& target : {dir + "/missing-folder", std::string("/proc")}) {
+        const ExportRun r = run(cli::cmdExport, {"30", "--to", target, "--db", db.path});
+        EXPECT_EQ(r.status, 2) << target;
+        EXPECT_TRUE(r.err.starts_with("Salvarea nu poate fi efectuata!.\n")) << r.err;
+    }
+    fs::create_directory(drive.path() / "itmdi.txt");  // cannot be read: nothing is written
+    const ExportRun r = run(cli::cmdExport, {"30", "--to", dir, "--db", db.path});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_FALSE(fs::exists(drive.path() / "Rez"));
+}
+
+TEST_F(CliExport, RefusedCharacterIsStatusOne) {
+    db.exec(
+        "update firme set loc = 'K\xC3\x98"
+        "BENHAVN' where cui = '100'");
+    ExportRun r = run(cli::cmdExport, {"100", "--to", dir, "--db", db.path});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("(U+00D8) din campul loc"), std::string::npos) << r.err;
+    r = run(cli::cmdExportAll, {"--to", dir, "--db", db.path});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(fs::is_empty(drive.path()));
+}
+
+TEST_F(CliExport, AllAtOnceAsOneByOneInCodeOrder) {
+    const std::string old = "2,old\r\n555,kept\r\nnoise\r\n";
+    std::ofstream(drive.path() / "itmdi.txt", std::ios::binary) << old;
+    const ExportRun r = run(cli::cmdExportAll, {"--to=" + dir, "--db=" + db.path});
+    ASSERT_EQ(r.status, 0) << r.err;
+
+    testsupport::TempDir other;
+    std::ofstream(other.path() / "itmdi.txt", std::ios::binary) << old;
+    for (const char* code : {"100", "2", "30"})
+        ASSERT_EQ(run(cli::cmdExport, {code, "--to", other.path().string(), "--db", db.path}).status, 0);
+    EXPECT_EQ(slurp(drive.path() / "itmdi.txt"), slurp(other.path() / "itmdi.txt"));
+    EXPECT_EQ(slurp(drive.path() / "itmdi.txt"), "555,kept\r\n" + lineOf(db.path, "100") + "\r\n" +
+                                                     lineOf(db.path, "2") + "\r\n" + lineOf(db.path, "30") +
+                                                     "\r\n");
+    EXPECT_EQ(slurp(drive.path() / "Rez" / "itmdi.txt"), slurp(drive.path() / "itmdi.txt"));
+    EXPECT_NE(slurp(drive.path() / "itmdi.txt").find("\"\xAAOIM\""), std::string::npos) << "Windows-1250";
+}
+
+TEST_F(CliExport, DatabaseOfTheWorkingDirectory) {
+    const fs::path before = fs::current_path();
+    fs::current_path(db.dir.path());
+    const ExportRun r = run(cli::cmdExport, {"30", "--to", dir});
+    fs::current_path(before);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fs::exists(drive.path() / "itmdi.txt"));
+}
+
+TEST_F(CliExport, UsageErrors) {
+    EXPECT_THROW(run(cli::cmdExport, {"30", "--db", db.path}), cli::UsageError);
+    EXPECT_THROW(run(cli::cmdExport, {"--to", dir, "--db", db.path}), cli::UsageError);
+    EXPECT_THROW(run(cli::cmdExport, {"30", "31", "--to", dir}), cli::UsageError);
+    EXPECT_THROW(run(cli::cmdExport, {"30", "--to"}), cli::UsageError);
+    EXPECT_THROW(run(cli::cmdExportAll, {"--db", db.path}), cli::UsageError);
+    EXPECT_THROW(run(cli::cmdExportAll, {"--to", dir, "extra"}), cli::UsageError);
+}
+
+}  // namespace

@@ -1,0 +1,120 @@
+// itmdecl-cli export CODE --to DIR and export-all --to DIR: the drive chooser's save
+// without the window. DIR stands for the drive root: the line goes into DIR/itmdi.txt
+// and the whole updated file into DIR/Rez/itmdi.txt, by the same code the window runs.
+#include <ostream>
+#include <vector>
+
+#include "Commands.h"
+#include "Options.h"
+#include "export/ExportFile.h"
+#include "export/ExportLine.h"
+#include "framework/db/Value.h"
+#include "store/Tdm.h"
+
+namespace cli {
+
+namespace {
+
+// Removes "--to DIR" (or "--to=DIR") and returns DIR with a trailing "/".
+std::string takeToOption(Args& args, const char* command) {
+    std::string dir;
+    bool given = false;
+    for (size_t i = 0; i < args.size();) {
+        std::string value;
+        if (args[i] == "--to") {
+            if (i + 1 >= args.size()) throw UsageError{"--to cere dosarul in care se scrie itmdi.txt"};
+            value = args[i + 1];
+            args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
+        } else if (args[i].starts_with("--to=")) {
+            value = args[i].substr(5);
+            args.erase(args.begin() + static_cast<long>(i));
+        } else {
+            ++i;
+            continue;
+        }
+        if (given) throw UsageError{"--to este dat de doua ori; dati un singur dosar"};
+        if (value.empty()) throw UsageError{"dosarul dat cu --to este gol"};
+        dir = value;
+        given = true;
+    }
+    if (!given) throw UsageError{std::string(command) + " cere dosarul de scriere: --to DOSAR"};
+    if (!dir.ends_with('/')) dir += '/';
+    return dir;
+}
+
+// Writes the entries as the drive chooser's save does; exit status 0 or 2.
+int save(const std::string& dir, std::span<const itmexport::ExportEntry> entries, std::ostream& out,
+         std::ostream& err) {
+    const itmexport::SaveResult r = itmexport::saveExportFile(dir, entries);
+    if (!r.saved) {
+        err << itmexport::kSaveFailedMessage << "\n";
+        if (!r.detail.empty()) err << r.detail << "\n";
+        return 2;
+    }
+    out << (entries.size() == 1 ? "A fost scrisa 1 linie"
+                                : "Au fost scrise " + std::to_string(entries.size()) + " linii")
+        << " in " << dir << itmexport::kExportFileName << " si in copia din " << itmexport::kCopyFolderName
+        << ".\n";
+    return 0;
+}
+
+}  // namespace
+
+int cmdExport(const Args& argsIn, std::ostream& out, std::ostream& err) {
+    Args args = argsIn;
+    const std::string db = takeDbOption(args);
+    const std::string dir = takeToOption(args, "export");
+    if (args.size() != 1 || args[0].starts_with("--"))
+        throw UsageError{args.empty() ? "export cere codul fiscal al firmei"
+                                      : "argument necunoscut: " + args[0]};
+    const std::string& code = args[0];
+
+    store::Tdm dm(db);
+    if (!dm.qryFirme.locate("cui", db::Value(code), {false, false})) {
+        err << "Firma cu codul fiscal " << code << " nu exista in baza de date.\n";
+        return 1;
+    }
+    itmexport::ExportEntry entry;
+    try {
+        entry.line = itmexport::exportLine(dm.qryFirme);
+        entry.code = itmexport::encodeExportText(dm.qryFirme.fieldByName("cui").asString(), "cui");
+    } catch (const itmexport::ExportRefused& e) {
+        err << "Firma " << code << ": " << e.what() << "\n";
+        return 1;
+    }
+    return save(dir, std::span<const itmexport::ExportEntry>(&entry, 1), out, err);
+}
+
+int cmdExportAll(const Args& argsIn, std::ostream& out, std::ostream& err) {
+    Args args = argsIn;
+    const std::string db = takeDbOption(args);
+    const std::string dir = takeToOption(args, "export-all");
+    if (!args.empty()) throw UsageError{"argument necunoscut: " + args[0]};
+
+    store::Tdm dm(db);
+    db::RecordSet& rs = dm.qryFirme;
+    const itmexport::ExportColumns columns(rs);
+    const int cui = rs.fieldByName("cui").index();
+    // qryFirme is ordered by code: one line per organisation in that order, refused as a
+    // whole when any value cannot be written.
+    std::vector<itmexport::ExportEntry> entries;
+    entries.reserve(static_cast<size_t>(rs.recordCount()));
+    rs.first();
+    for (int n = rs.recordCount(); n > 0; --n, rs.next()) {
+        try {
+            entries.push_back({itmexport::encodeExportText(db::valueToText(rs.currentValue(cui)), "cui"),
+                               itmexport::exportLine(rs, columns)});
+        } catch (const itmexport::ExportRefused& e) {
+            err << "Firma " << rs.fieldByName("cui").asString() << ": " << e.what() << "\n"
+                << "Nu a fost scris nimic.\n";
+            return 1;
+        }
+    }
+    if (entries.empty()) {
+        out << "Nu exista nicio firma in baza de date; nu a fost scris nimic.\n";
+        return 0;
+    }
+    return save(dir, entries, out, err);
+}
+
+}  // namespace cli
