@@ -1,7 +1,9 @@
 #include "controls/FocusRefusal.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QWidget>
 
 namespace controls {
@@ -26,6 +28,37 @@ bool ClickSwallower::eventFilter(QObject* watched, QEvent* event) {
         default:
             return false;
     }
+}
+
+FocusFreeze::FocusFreeze(QWidget* keeper) : keeper_(keeper), window_(keeper ? keeper->window() : nullptr) {
+    // The application's filters see an event before the widget's own filters do
+    // (a window's enter and exit handlers among them).
+    qApp->installEventFilter(this);
+}
+
+FocusFreeze::~FocusFreeze() {
+    if (qApp) qApp->removeEventFilter(this);
+}
+
+void FocusFreeze::releaseTo(Qt::FocusReason reason) {
+    active_ = false;
+    if (qApp) qApp->removeEventFilter(this);
+    QWidget* now = QApplication::focusWidget();
+    if (now && now == heldIn_) {
+        QFocusEvent in(QEvent::FocusIn, reason);
+        QCoreApplication::sendEvent(now, &in);
+    }
+}
+
+bool FocusFreeze::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type t = event->type();
+    if (!active_ || (t != QEvent::FocusIn && t != QEvent::FocusOut && t != QEvent::FocusAboutToChange))
+        return false;
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w || w == keeper_ || !window_ || w->window() != window_) return false;
+    if (t == QEvent::FocusIn) heldIn_ = w;
+    if (t == QEvent::FocusOut && heldIn_ == w) heldIn_ = nullptr;
+    return true;
 }
 
 }  // namespace controls

@@ -190,10 +190,22 @@ void TODBAutoCompletitionEdit::DoExit(Qt::FocusReason reason) {
         deleteKeyDown_ = false;
         FUpdating = false;
     }
+    // An exit that may be refused: no other control hears of the focus moving
+    // until the value check is over (the owner's exit handler included).
+    std::unique_ptr<FocusFreeze> freeze;
+    if (!FListFocused && !FEscaped && NoValueNoExit) freeze = std::make_unique<FocusFreeze>(this);
     if (OnExit) OnExit(this);
+    if (entered_) {
+        // The exit handler's own focus moves brought the focus back here (it
+        // disabled the control the focus was going to): entered again already.
+        if (freeze) freeze->releaseTo(reason);
+        if (!FEscaped && NoValueNoExit && missingValue()) announceRefusal();
+        return;
+    }
     if (FListFocused) {
         // Into the drop-down: Enter or Esc released there brings the focus back.
         if (FDropDown) FDropDown->SetOnExitSetFocusTo(this);
+        if (freeze) freeze->releaseTo(reason);
         return;
     }
     if (!FEscaped && NoValueNoExit && missingValue() && isEnabled() && isVisible()) {
@@ -202,6 +214,7 @@ void TODBAutoCompletitionEdit::DoExit(Qt::FocusReason reason) {
         // The focus could not be taken back: the edit is left after all.
         FListFocused = false;
     }
+    if (freeze) freeze->releaseTo(reason);
     destroyDropDown();
     if (IsDirty) window()->update();
     writeKey();
@@ -217,6 +230,11 @@ void TODBAutoCompletitionEdit::refuseExit(Qt::FocusReason reason) {
         swallower_.reset();
         return;
     }
+    announceRefusal();
+}
+
+void TODBAutoCompletitionEdit::announceRefusal() {
+    // Once the event that tried to move the focus is over.
     if (refusalPending_) return;
     refusalPending_ = true;
     QMetaObject::invokeMethod(this, ui::guard([this] {

@@ -112,6 +112,8 @@ class TODBAutoCompletitionEdit : public QLineEdit {
     bool missingValue() const;
     void showMissingValue();
     void refuseExit(Qt::FocusReason reason);
+    // Shows the missing-value message once the current event is over.
+    void announceRefusal();
     void buildDropDown();
     void destroyDropDown();
     bool listSearchable() const;

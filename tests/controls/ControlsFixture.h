@@ -62,4 +62,19 @@ class FocusInCounter : public QObject {
     }
 };
 
+// Counts every focus event a widget receives: in, out, and the notice that the
+// focus is about to go.
+class FocusEventCounter : public QObject {
+  public:
+    explicit FocusEventCounter(QWidget* w) { w->installEventFilter(this); }
+    int count = 0;
+
+  protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        const QEvent::Type t = e->type();
+        if (t == QEvent::FocusIn || t == QEvent::FocusOut || t == QEvent::FocusAboutToChange) ++count;
+        return false;
+    }
+};
+
 }  // namespace controlstest
