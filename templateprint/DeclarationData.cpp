@@ -1,0 +1,57 @@
+#include "templateprint/DeclarationData.h"
+
+#include <sqlite3.h>
+
+#include "framework/db/Errors.h"
+#include "store/Prefixes.h"
+
+namespace templateprint {
+
+namespace {
+
+void denumireCompletaSql(sqlite3_context* context, int, sqlite3_value** args) {
+    const unsigned char* name = sqlite3_value_text(args[1]);
+    const std::string full =
+        store::denumireCompleta(sqlite3_value_int64(args[0]), name ? reinterpret_cast<const char*>(name) : "",
+                                sqlite3_value_int64(args[2]));
+    sqlite3_result_text(context, full.data(), int(full.size()), SQLITE_TRANSIENT);
+}
+
+std::string sumOf(const char* const* prefixes, int years[], int yearCount) {
+    std::string sum;
+    for (int y = 0; y < yearCount; ++y)
+        for (int p = 0; prefixes[p]; ++p) {
+            if (!sum.empty()) sum += " + ";
+            sum += "coalesce(f." + std::string(prefixes[p]) + std::to_string(years[y]) + ", 0)";
+        }
+    return "(" + sum + ")";
+}
+
+}  // namespace
+
+void registerDeclarationFunctions(db::Connection& connection) {
+    const int rc = sqlite3_create_function(connection.handle(), "denumire_completa", 3,
+                                           SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, denumireCompletaSql,
+                                           nullptr, nullptr);
+    if (rc != SQLITE_OK) throw db::DatabaseError(connection.errorMessage());
+}
+
+std::string firmeListSql() {
+    static const char* const amounts[] = {"c25", "c75", "d", "p", nullptr};
+    int years[] = {2000, 2001, 2002, 2003, 2004, 2005};
+    int arrears[] = {2006};
+    return "select f.*, denumire_completa(f.prefix, f.denumire, f.sufix) as denumireCompleta, "
+           "coalesce(j.denumire, '') as judet, " +
+           sumOf(amounts, years, 6) + " as total, " + sumOf(amounts, arrears, 1) +
+           " as restante from firme f left join judete j on j.codjudet = f.codjudet order by f.cui";
+}
+
+std::unique_ptr<TDataModule> declarationDataModule(const std::string& databasePath) {
+    auto module = std::make_unique<TDataModule>(std::make_unique<db::Connection>(databasePath));
+    registerDeclarationFunctions(*module->connection());
+    module->addReadOnlyQuery("qryFirme", firmeListSql());
+    module->addReadOnlyQuery("qryJudete", "select codjudet, denumire from judete order by codjudet");
+    return module;
+}
+
+}  // namespace templateprint

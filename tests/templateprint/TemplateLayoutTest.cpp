@@ -1,0 +1,252 @@
+// What a template draws: static elements where the template puts them, repeated elements one
+// row step lower per row, page breaks under a repeated heading, sections moving down after the
+// rows, running sums and the grand total, wrapping.
+#include <QDir>
+#include <cmath>
+
+#include "TemplateFixture.h"
+
+namespace {
+
+using report::Page;
+using report::TextItem;
+using testsupport::document;
+
+class TemplateLayout : public testsupport::TemplateFixture {};
+
+TEST_F(TemplateLayout, StaticElementsAtTheirPlace) {
+    std::vector<Page> pages;
+    const auto r = layout(document(R"(<antet>
+        <titlu tip="static" x="150" y="200" font="Arial" marime="14" bold="true" text="LISTA"/>
+        <dreapta tip="static" x="1000" y="300" latime="500" aliniere="dreapta" text="Dreapta"/>
+        <centru tip="static" x="1050" y="400" aliniere="centru" text="Centru"/>
+        <linie tip="static" x="150" y="500" latime="1800" chenar="true"/>
+        <cutie tip="static" x="150" y="600" latime="300" inaltime="100" chenar="true"/>
+        <calcul tip="static" x="150" y="800" formula="'Pagina ' @ pagina @ ': ' @ (2 + 3) * 4"/>
+      </antet>)"),
+                          pages);
+    ASSERT_TRUE(r.complete) << r.failure.toStdString();
+    ASSERT_EQ(pages.size(), 1u);
+    const Page& p = pages[0];
+    EXPECT_EQ(p.sizeMm, QSizeF(210, 297));
+
+    const TextItem* titlu = p.text("titlu");
+    ASSERT_TRUE(titlu);
+    EXPECT_DOUBLE_EQ(titlu->rect.x, 15.0);
+    EXPECT_DOUBLE_EQ(titlu->rect.y, 20.0);
+    EXPECT_FALSE(titlu->opaque) << "text is drawn on a transparent background";
+    EXPECT_EQ(titlu->font, (report::FontSpec{"Arial", 14, true, false}));
+    ASSERT_EQ(titlu->lines.size(), 1u);
+    EXPECT_DOUBLE_EQ(titlu->lines[0].x, 15.0);
+    EXPECT_GT(titlu->lines[0].baseline, 20.0);
+
+    const TextItem* dreapta = p.text("dreapta");
+    ASSERT_TRUE(dreapta && dreapta->lines.size() == 1);
+    EXPECT_NEAR(dreapta->lines[0].x + dreapta->lines[0].width, 150.0, 0.01) << "ends at x + latime";
+    const TextItem* centru = p.text("centru");
+    ASSERT_TRUE(centru && centru->lines.size() == 1);
+    EXPECT_NEAR(centru->lines[0].x + centru->lines[0].width / 2, 105.0, 0.01) << "centred on x";
+
+    const auto* linie = p.find<report::LineItem>("linie");
+    ASSERT_TRUE(linie);
+    EXPECT_DOUBLE_EQ(linie->x1, 15.0);
+    EXPECT_DOUBLE_EQ(linie->x2, 195.0);
+    EXPECT_DOUBLE_EQ(linie->y1, 50.0);
+    const auto* cutie = p.find<report::BoxItem>("cutie");
+    ASSERT_TRUE(cutie);
+    EXPECT_EQ(cutie->rect, (report::RectMm{15, 60, 30, 10}));
+
+    ASSERT_TRUE(p.text("calcul"));
+    EXPECT_EQ(p.text("calcul")->text, "Pagina 1: 20");
+}
+
+TEST_F(TemplateLayout, RepeatedElementsPrintOneRowPerRecordOneStepLower) {
+    addFirma("19", 1, "ALFA", 1, "12", 100);
+    addFirma("123456789", 0, "BETA", 0, "35", 250);
+    addFirma("27", 2, "GAMA", 0, "99", 1);
+    std::vector<Page> pages;
+    const auto r = layout(document(R"(<randuri date="qryFirme" pas="60">
+        <capCod tip="static" x="100" y="300" text="Cod"/>
+        <cod tip="repetitiv" x="100" y="400" camp="cui"/>
+        <nume tip="repetitiv" x="400" y="400" camp="denumireCompleta"/>
+        <judet tip="repetitiv" x="1200" y="420" camp="judet"/>
+        <suma tip="repetitiv" x="1900" y="400" aliniere="dreapta" formula="suma_total"/>
+      </randuri>)"),
+                          pages);
+    ASSERT_TRUE(r.complete) << r.failure.toStdString();
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(items(pages[0], "capCod").size(), 1u) << "a static heading prints once";
+    const auto cod = items(pages[0], "cod");
+    ASSERT_EQ(cod.size(), 3u);
+    const char* order[] = {"123456789", "19", "27"};  // qryFirme is ordered by cui, as text
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(cod[i]->text, order[i]);
+        EXPECT_DOUBLE_EQ(cod[i]->rect.y, 40.0 + 6.0 * i);
+        EXPECT_DOUBLE_EQ(cod[i]->rect.x, 10.0);
+    }
+    const auto nume = items(pages[0], "nume");
+    EXPECT_EQ(nume[0]->text, "BETA");
+    EXPECT_EQ(nume[1]->text, "S.C. ALFA S.R.L.");
+    const auto judet = items(pages[0], "judet");
+    EXPECT_EQ(judet[0]->text, "TIMIS");
+    EXPECT_EQ(judet[1]->text, "CLUJ");
+    EXPECT_EQ(judet[2]->text, "") << "an unknown county code prints nothing";
+    EXPECT_DOUBLE_EQ(judet[1]->rect.y, 42.0 + 6.0);
+    const auto suma = items(pages[0], "suma");
+    EXPECT_EQ(suma[0]->text, "250");
+    EXPECT_EQ(suma[1]->text, "350") << "running sum of the rows printed so far";
+    EXPECT_EQ(suma[2]->text, "351");
+}
+
+TEST_F(TemplateLayout, FullPageContinuesUnderTheRepeatedHeadingAndTheTotalFollowsTheRows) {
+    addFirme(100);
+    std::vector<Page> pages;
+    // Rows from 40 mm, 10 mm apart; the page holds rows down to 297 - 20 = 277 mm.
+    const auto r = layout(document(R"(<titlu><t tip="static" x="100" y="100" text="TITLU"/></titlu>
+      <randuri date="qryFirme" pas="100">
+        <capNr tip="static" x="100" y="300" formula="'Pagina ' @ pagina"/>
+        <nr tip="repetitiv" x="100" y="400" formula="nrRand"/>
+        <total tip="repetitiv" x="1500" y="400" camp="total"/>
+      </randuri>
+      <totaluri date="qryFirme">
+        <eticheta tip="static" x="100" y="550" formula="'TOTAL ' @ nrRand @ ' firme'"/>
+        <totalGeneral tip="static" x="1500" y="550" formula="suma_total"/>
+      </totaluri>)",
+                                   R"(margineSus="150" margineJos="200")"),
+                          pages);
+    ASSERT_TRUE(r.complete) << r.failure.toStdString();
+    // Page 1: rows at 40, 50, ... while the row's bottom stays above 277 mm: 24 rows (40 .. 270).
+    // Next pages: heading at 15 mm, first row at 25 mm: 25 rows each (25 .. 265).
+    const int firstPage = 24, perPage = 25;
+    const int expectedPages = 1 + (100 - firstPage + perPage - 1) / perPage;
+    ASSERT_EQ(int(pages.size()), expectedPages);
+    EXPECT_EQ(int(items(pages[0], "nr").size()), firstPage);
+    EXPECT_EQ(items(pages[0], "t").size(), 1u);
+    EXPECT_EQ(items(pages[1], "t").size(), 0u) << "only the section's own heading is repeated";
+    for (std::size_t p = 1; p < pages.size(); ++p) {
+        const auto heading = items(pages[p], "capNr");
+        ASSERT_EQ(heading.size(), 1u) << "page " << p + 1;
+        EXPECT_DOUBLE_EQ(heading[0]->rect.y, 15.0);
+        EXPECT_EQ(heading[0]->text.toStdString(), "Pagina " + std::to_string(p + 1));
+        const auto nr = items(pages[p], "nr");
+        ASSERT_FALSE(nr.empty());
+        EXPECT_DOUBLE_EQ(nr[0]->rect.y, 25.0);
+        EXPECT_EQ(nr[0]->text.toStdString(), std::to_string(firstPage + (p - 1) * perPage + 1));
+    }
+    const Page& last = pages.back();
+    const auto nr = items(last, "nr");
+    ASSERT_FALSE(nr.empty());
+    EXPECT_EQ(nr.back()->text, "100");
+    const TextItem* total = last.text("totalGeneral");
+    ASSERT_TRUE(total);
+    EXPECT_EQ(total->text, "5050") << "1 + 2 + ... + 100";
+    EXPECT_EQ(last.text("eticheta")->text, "TOTAL 100 firme");
+    EXPECT_DOUBLE_EQ(total->rect.y, nr.back()->rect.y + 15.0)
+        << "as far below the last row as in the template";
+}
+
+TEST_F(TemplateLayout, AMovedSectionThatNoLongerFitsStartsANewPage) {
+    addFirme(24);  // fills page 1 to its last row
+    std::vector<Page> pages;
+    const auto r = layout(document(R"(<randuri date="qryFirme" pas="100">
+        <nr tip="repetitiv" x="100" y="400" formula="nrRand"/>
+      </randuri>
+      <totaluri date="qryFirme"><s tip="static" x="100" y="550" formula="suma_total"/></totaluri>)",
+                                   R"(margineSus="150" margineJos="200")"),
+                          pages);
+    ASSERT_TRUE(r.complete) << r.failure.toStdString();
+    ASSERT_EQ(pages.size(), 2u);
+    ASSERT_TRUE(pages[1].text("s"));
+    EXPECT_DOUBLE_EQ(pages[1].text("s")->rect.y, 15.0) << "at the top margin of the new page";
+    EXPECT_EQ(pages[1].text("s")->text, "300");
+}
+
+TEST_F(TemplateLayout, AnEmptyDataSetPrintsTheHeadingAndMovesTheTotalUpOneStep) {
+    std::vector<Page> pages;
+    const auto r = layout(document(R"(<randuri date="qryFirme" pas="50">
+        <cap tip="static" x="100" y="300" text="Cod"/>
+        <cod tip="repetitiv" x="100" y="400" camp="cui"/>
+      </randuri>
+      <totaluri date="qryFirme"><s tip="static" x="100" y="500" formula="suma_total"/>
+        <n tip="static" x="500" y="500" camp="cui"/></totaluri>)"),
+                          pages);
+    ASSERT_TRUE(r.complete) << r.failure.toStdString();
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_TRUE(pages[0].text("cap"));
+    EXPECT_FALSE(pages[0].text("cod"));
+    EXPECT_EQ(pages[0].text("s")->text, "0");
+    EXPECT_DOUBLE_EQ(pages[0].text("s")->rect.y, 45.0);
+    EXPECT_EQ(pages[0].text("n")->text, "") << "a field of an empty data set prints nothing";
+}
+
+TEST_F(TemplateLayout, AWrappedTextPushesTheNextRowDown) {
+    addFirma("1", 0, "O DENUMIRE FOARTE LUNGA CARE NU INCAPE PE UN SINGUR RAND AL COLOANEI", 0, "12", 1);
+    addFirma("2", 0, "SCURTA", 0, "12", 1);
+    std::vector<Page> pages;
+    const auto r = layout(document(R"(<randuri date="qryFirme" pas="50">
+        <nume tip="repetitiv" x="100" y="400" latime="300" camp="denumire"/>
+        <cod tip="repetitiv" x="500" y="400" camp="cui"/>
+      </randuri>)"),
+                          pages);
+    ASSERT_TRUE(r.complete) << r.failure.toStdString();
+    const auto nume = items(pages[0], "nume");
+    ASSERT_EQ(nume.size(), 2u);
+    ASSERT_GT(nume[0]->lines.size(), 2u);
+    for (const report::TextLine& l : nume[0]->lines)
+        EXPECT_LE(l.width, 30.0 + 0.01);
+    EXPECT_GT(nume[1]->rect.y, nume[0]->lines.back().baseline)
+        << "the second row starts below the wrapped text";
+    EXPECT_DOUBLE_EQ(items(pages[0], "cod")[1]->rect.y, nume[1]->rect.y);
+}
+
+TEST_F(TemplateLayout, FormulasReadTheRowsColumnsAsVariables) {
+    addFirma("19", 1, "ALFA", 1, "12", 100, 7);
+    std::vector<Page> pages;
+    const auto r = layout(document(R"(<randuri date="qryFirme">
+        <a tip="repetitiv" x="100" y="400" formula="c252000 * 2 + P2006"/>
+        <b tip="repetitiv" x="500" y="400" formula="UPPERCASE(judet) @ '/' @ denumireCompleta"/>
+        <c tip="repetitiv" x="1000" y="400" formula="restante + total"/>
+      </randuri>)"),
+                          pages);
+    ASSERT_TRUE(r.complete) << r.failure.toStdString();
+    EXPECT_EQ(pages[0].text("a")->text, "207") << "column names in any letter case";
+    EXPECT_EQ(pages[0].text("b")->text, "CLUJ/S.C. ALFA S.R.L.");
+    EXPECT_EQ(pages[0].text("c")->text, "107");
+}
+
+TEST_F(TemplateLayout, LandscapeDocumentsAndOneNewPagePerDocument) {
+    std::vector<Page> pages;
+    const auto r = layout(
+        R"(<s><d1 implicit="true" orientare="peisaj"><a><x tip="static" x="2800" y="100" text="A"/></a></d1>
+        <d2 implicit="true"><a><x tip="static" x="100" y="100" text="B"/></a></d2></s>)",
+        pages);
+    ASSERT_TRUE(r.complete) << r.failure.toStdString();
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[0].sizeMm, QSizeF(297, 210));
+    EXPECT_EQ(pages[1].sizeMm, QSizeF(210, 297));
+    EXPECT_EQ(texts(pages[1]), std::vector<std::string>{"B"});
+}
+
+TEST_F(TemplateLayout, TheSampleListsTheOrganisationsWithAGrandTotal) {
+    addFirma("19", 1, "ALFA", 1, "12", 1000, 5);
+    addFirma("123456789", 0, "BETA", 0, "35", 2500);
+    std::vector<Page> pages;
+    QFile f(QDir(ITMDECL_ASSETS_DIR).filePath("lista-firme.xml"));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const auto r = layout(f.readAll().toStdString(), pages);
+    ASSERT_TRUE(r.complete) << r.failure.toStdString();
+    ASSERT_EQ(pages.size(), 1u);
+    const Page& p = pages[0];
+    EXPECT_EQ(p.text("denumireLista")->text, "LISTA FIRMELOR INREGISTRATE");
+    const auto cod = items(p, "cod");
+    ASSERT_EQ(cod.size(), 2u);
+    EXPECT_EQ(cod[0]->text, "123456789");
+    EXPECT_EQ(items(p, "denumire")[1]->text, "S.C. ALFA S.R.L.");
+    EXPECT_EQ(items(p, "judet")[0]->text, "TIMIS");
+    EXPECT_EQ(items(p, "total")[0]->text, "2500");
+    EXPECT_EQ(items(p, "total")[1]->text, "1000") << "the arrears of 2006 are not part of the total";
+    EXPECT_EQ(p.text("totalGeneral")->text, "3500");
+    EXPECT_EQ(p.text("etichetaTotal")->text, "TOTAL GENERAL (2 firme)");
+}
+
+}  // namespace
