@@ -158,6 +158,15 @@ class Walker {
         for (const Element& e : s.elements)
             if (e.kind == ElementKind::Repeated) rowTop = std::min(rowTop, e.y / 10.0);
         const double step = s.step / 10.0;
+        // The room a row keeps below its texts when each has one line; a taller row keeps it too.
+        double nominal = 0;
+        for (const Element& e : s.elements)
+            if (e.kind == ElementKind::Repeated) {
+                double h = e.height / 10.0;
+                if (e.content != ContentKind::None) h = std::max(h, report::fontMetricsMm(e.font).height);
+                nominal = std::max(nominal, e.y / 10.0 - rowTop + h);
+            }
+        const double gap = std::max(0.0, step - nominal);
         const int count = q.recordCount();
         if (count == 0) {
             staticSection(s);
@@ -198,7 +207,7 @@ class Walker {
                 append(heading);
             }
             append(row);
-            rowY += std::max(step, rowBottom - rowY);
+            rowY += std::max(step, rowBottom - rowY + gap);
         }
         dy_ = rowY - rowTop - step;
     }

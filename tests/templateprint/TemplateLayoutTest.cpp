@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "TemplateFixture.h"
+#include "framework/report/TextLayout.h"
 
 namespace {
 
@@ -194,8 +195,9 @@ TEST_F(TemplateLayout, AWrappedTextPushesTheNextRowDown) {
     ASSERT_GT(nume[0]->lines.size(), 2u);
     for (const report::TextLine& l : nume[0]->lines)
         EXPECT_LE(l.width, 30.0 + 0.01);
-    EXPECT_GT(nume[1]->rect.y, nume[0]->lines.back().baseline)
-        << "the second row starts below the wrapped text";
+    const double oneLine = report::fontMetricsMm(report::FontSpec{}).height;
+    EXPECT_NEAR(nume[1]->rect.y - nume[0]->rect.bottom(), 5.0 - oneLine, 1e-9)
+        << "the second row starts below the wrapped text, as far as after a one-line row";
     EXPECT_DOUBLE_EQ(items(pages[0], "cod")[1]->rect.y, nume[1]->rect.y);
 }
 

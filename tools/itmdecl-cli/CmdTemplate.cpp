@@ -1,0 +1,111 @@
+// itmdecl-cli template FILE --pdf OUT [--db PATH]: prints an XML template over the declaration
+// database into a PDF file, with the template printer the library offers (TFacturieru).
+#include <QDialog>
+#include <QGuiApplication>
+#include <memory>
+#include <ostream>
+
+#include "Commands.h"
+#include "Options.h"
+#include "framework/db/Errors.h"
+#include "framework/ui/Dialogs.h"
+#include "templateprint/DeclarationData.h"
+#include "templateprint/TFacturieru.h"
+#include "templateprint/TemplateError.h"
+
+namespace cli {
+
+namespace {
+
+// Fonts and painting need a Qt application; a command-line run has no screen to show on.
+void ensureGuiApplication() {
+    if (QCoreApplication::instance()) return;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "itmdecl-cli";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication app(argc, argv);
+}
+
+// The boxes of a print, written to the error stream; questions are answered No.
+class ConsoleDialogs : public ui::Dialogs {
+  public:
+    explicit ConsoleDialogs(std::ostream& err) : err_(err) {}
+    void message(const QString& text) override { err_ << text.toStdString() << '\n'; }
+    void information(const QString& text, const QString&) override { message(text); }
+    ui::Answer confirm(const QString& text, const QString&) override {
+        message(text);
+        return ui::Answer::No;
+    }
+    std::optional<QString> input(const QString&, const QString&, const QString&) override {
+        return std::nullopt;
+    }
+    int messageBox(const QString& text, const QString&, int) override {
+        message(text);
+        return 2;
+    }
+    void error(const QString& text) override { message(text); }
+    int showModal(QDialog&) override { return QDialog::Rejected; }
+
+  private:
+    std::ostream& err_;
+};
+
+}  // namespace
+
+int cmdTemplate(const Args& arguments, std::ostream& out, std::ostream& err) {
+    Args args = arguments;
+    const std::string dbPath = takeDbOption(args);
+    std::string file, pdf;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--pdf") {
+            if (i + 1 >= args.size() || args[i + 1].empty())
+                throw UsageError{"--pdf cere numele fisierului PDF"};
+            if (!pdf.empty()) throw UsageError{"--pdf este dat de doua ori"};
+            pdf = args[++i];
+        } else if (file.empty() && !args[i].empty() && args[i][0] != '-') {
+            file = args[i];
+        } else {
+            throw UsageError{"argument neasteptat: " + printable(args[i])};
+        }
+    }
+    if (file.empty()) throw UsageError{"lipseste fisierul sablon"};
+    if (pdf.empty()) throw UsageError{"lipseste --pdf FISIER"};
+
+    ensureGuiApplication();
+    std::unique_ptr<templateprint::TDataModule> module;
+    try {
+        module = templateprint::declarationDataModule(dbPath);
+    } catch (const db::DatabaseError& e) {
+        err << "Baza de date " << dbPath << " nu poate fi deschisa: " << e.what() << '\n';
+        return 1;
+    }
+    ConsoleDialogs dialogs(err);
+    templateprint::TFacturieru printer;
+    printer.XMLDataFile = QString::fromStdString(file);
+    printer.DataModule = module.get();
+    printer.keepPages = false;
+    printer.setDialogs(&dialogs);
+    try {
+        printer.Print(QString::fromStdString(pdf));
+    } catch (const templateprint::TemplateError& e) {
+        err << e.what() << '\n';
+        return 1;
+    } catch (const templateprint::PrintError& e) {
+        err << e.what() << '\n';
+        return 1;
+    } catch (const db::DatabaseError& e) {
+        err << file << ": un set de date nu poate fi citit: " << e.what() << '\n';
+        return 1;
+    }
+    const templateprint::LayoutResult& r = printer.lastResult();
+    if (!r.complete) {
+        err << r.failure.toStdString() << '\n'
+            << pdf << ": " << r.pages << " pagini tiparite pana la eroare\n";
+        return 1;
+    }
+    out << pdf << ": " << r.pages << (r.pages == 1 ? " pagina" : " pagini") << '\n';
+    return 0;
+}
+
+}  // namespace cli
