@@ -1,0 +1,174 @@
+// The export file update measured beside awk doing the same filter-and-append in the
+// same run, export-all of 100 000 organisations, and one scan of the drive probe.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "Commands.h"
+#include "GeneratedFirme.h"
+#include "RatioReporter.h"
+#include "export/ExportFile.h"
+#include "framework/sys/DriveProbe.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kLines = 100000;
+const std::string kCode = "1050000";  // an organisation in the middle of the file
+
+// A folder of our own with an itmdi.txt of 100 000 export lines of about 350 bytes.
+const fs::path& workDir() {
+    static const fs::path dir = [] {
+        std::string tmpl = (fs::temp_directory_path() / "itmdecl-bench-export-XXXXXX").string();
+        if (!mkdtemp(tmpl.data())) std::abort();
+        return fs::path(tmpl);
+    }();
+    return dir;
+}
+
+std::string lineFor(int code) {
+    std::string line =
+        std::to_string(code) + ",1,\"ORGANIZATIA " + std::to_string(code) +
+        "\",1,\"40\",\"BUCURESTI\",3,\"CALEA VICTORIEI\",\"12A\",\"B1\",\"2\",\"14\",\"030167\","
+        "\"0213150000\",\"office@exemplu.ro\",\"BANCA COMERCIALA ROMANA\","
+        "\"RO49AAAA1B31007593840000\",0,0,\" \",\" \",\" \",0,\" \",\" \",\" \",\" \",\" \",\" \","
+        "\" \",\" \",0,0,0";
+    for (int i = 0; i < 28; ++i)
+        line += "," + std::to_string((code * 7 + i * 131) % 100);
+    line += ",\"POPESCU\",\"ION\",\"ADMINISTRATOR\"";
+    return line;
+}
+
+const std::string& newLine() {
+    static const std::string line = lineFor(std::stoi(kCode)) + " NOU";
+    return line;
+}
+
+// The original file, kept aside; each iteration starts from a copy of it.
+const fs::path& sourceFile() {
+    static const fs::path path = [] {
+        const fs::path p = workDir() / "source.txt";
+        std::string all;
+        for (int i = 0; i < kLines; ++i) {
+            all += lineFor(1000000 + i);
+            all += "\r\n";
+        }
+        std::ofstream(p, std::ios::binary) << all;
+        return p;
+    }();
+    return path;
+}
+
+std::string slurp(const fs::path& p) {
+    std::string bytes(fs::file_size(p), '\0');
+    const int fd = ::open(p.c_str(), O_RDONLY);
+    if (fd < 0 || ::read(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) std::abort();
+    ::close(fd);
+    return bytes;
+}
+
+void spit(const fs::path& p, const std::string& bytes) {
+    const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) std::abort();
+    ::close(fd);
+}
+
+// The anchor: awk removes the lines of the code and those without a comma, then the
+// new line is appended; the result goes to a file.
+void BM_Awk(benchmark::State& state) {
+    const fs::path out = workDir() / "awk-out.txt";
+    const std::string cmd = "{ awk -F, -v c=" + kCode + " 'index($0,\",\") && $1!=c' " +
+                            sourceFile().string() + "; echo '" + newLine() + "'; } > " + out.string();
+    for (auto _ : state)
+        if (std::system(cmd.c_str()) != 0) state.SkipWithError("awk failed");
+    state.counters["MB"] = static_cast<double>(fs::file_size(out)) / 1e6;
+}
+
+// The same work through our merge: read the file, merge the line, write the result.
+void BM_MergeFile(benchmark::State& state) {
+    const fs::path out = workDir() / "merge-out.txt";
+    for (auto _ : state) {
+        const std::string file = slurp(sourceFile());
+        spit(out, itmexport::mergeExportLine(file, kCode, newLine()));
+    }
+    state.counters["MB"] = static_cast<double>(fs::file_size(out)) / 1e6;
+}
+
+// The merge alone, in memory.
+void BM_MergeInMemory(benchmark::State& state) {
+    const std::string file = slurp(sourceFile());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(itmexport::mergeExportLine(file, kCode, newLine()));
+}
+
+// The whole save of the window: both files, each through a temporary file flushed to
+// the medium and renamed over the old one.
+void BM_SaveExportFile(benchmark::State& state) {
+    const fs::path drive = workDir() / "drive";
+    fs::create_directories(drive);
+    const itmexport::ExportEntry entry{kCode, newLine()};
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::copy_file(sourceFile(), drive / "itmdi.txt", fs::copy_options::overwrite_existing);
+        state.ResumeTiming();
+        if (!itmexport::saveExportFile(drive.string() + "/",
+                                       std::span<const itmexport::ExportEntry>(&entry, 1))
+                 .saved)
+            state.SkipWithError("save failed");
+    }
+}
+
+// itmdecl-cli export-all over 100 000 organisations: open the database, build every
+// line, one update of the file.
+void BM_ExportAll(benchmark::State& state) {
+    const std::string db = benchsupport::generatedDatabase(static_cast<int>(state.range(0)));
+    const fs::path drive = workDir() / "all";
+    fs::create_directories(drive);
+    for (auto _ : state) {
+        std::ostringstream out, err;
+        if (cli::cmdExportAll({"--to", drive.string(), "--db", db}, out, err) != 0)
+            state.SkipWithError("failed");
+    }
+    state.counters["MB"] = static_cast<double>(fs::file_size(drive / "itmdi.txt")) / 1e6;
+}
+
+void BM_DriveScan(benchmark::State& state) {
+    sys::LinuxDriveProbe probe;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(probe.drives());
+}
+
+BENCHMARK(BM_Awk)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+BENCHMARK(BM_MergeFile)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly();
+BENCHMARK(BM_MergeInMemory)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveExportFile)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ExportAll)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DriveScan)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    sourceFile();
+    benchsupport::generatedDatabase(100000);
+    benchsupport::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\nFigures against their anchors (itmdi.txt of %d lines, %.1f MB):\n", kLines,
+                static_cast<double>(fs::file_size(sourceFile())) / 1e6);
+    reporter.ratio("merge one line: read, merge, write vs awk", "BM_MergeFile/repeats:5", "BM_Awk/repeats:5",
+                   1.0);
+    reporter.info("merge one line in memory", "BM_MergeInMemory");
+    reporter.info("whole save (file and copy, fsync, rename)", "BM_SaveExportFile/iterations:5");
+    reporter.absolute("export-all of 100000 organisations", "BM_ExportAll/100000/iterations:3", 2000.0);
+    reporter.absolute("one drive scan", "BM_DriveScan", 1.0);
+    std::error_code ec;
+    fs::remove_all(workDir(), ec);
+    benchmark::Shutdown();
+}
