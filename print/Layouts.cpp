@@ -327,6 +327,8 @@ report::Element toElement(const Row& r, int lineNo) {
     if (r.flags & kMask2) e.mask = QStringLiteral("00");
     if (r.flags & kMask4) e.mask = QStringLiteral("0000");
     e.penWidth = (r.flags & kPen2) ? 2 : 1;
+    // An amount too wide for its cell would lose digits to wrapping: it prints smaller instead.
+    if (r.group == G::SectionB && (r.kind == K::Sum || r.kind == K::Column)) e.minPointSize = 5;
     return e;
 }
 

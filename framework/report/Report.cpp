@@ -185,6 +185,7 @@ Page Report::layout() {
         b.wrap = e.wrap || e.kind == ElementKind::Memo;
         b.clip = e.clip;
         b.opaque = !e.transparent;
+        b.minPointSize = e.minPointSize;
         page.items.push_back(layoutText(b));
     }
     for (const Element& e : titleBand.elements) {

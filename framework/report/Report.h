@@ -51,8 +51,9 @@ struct Element {
     bool wrap = false;
     bool clip = false;
     bool transparent = false;
-    bool enabled = true;  // switched off: nothing drawn, not even the background
-    double penWidth = 1;  // Box, lines: in 1/96 inch
+    bool enabled = true;      // switched off: nothing drawn, not even the background
+    double minPointSize = 0;  // above 0: shrink a text too wide for one line (TextBlock)
+    double penWidth = 1;      // Box, lines: in 1/96 inch
 };
 
 struct PageSettings {

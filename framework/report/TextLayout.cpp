@@ -159,7 +159,12 @@ double textWidthMm(const FontSpec& spec, const QString& text) {
     return pxToMm(measurer().metrics(spec).horizontalAdvance(text));
 }
 
-TextItem layoutText(const TextBlock& b) {
+TextItem layoutText(const TextBlock& block) {
+    TextBlock b = block;
+    if (b.minPointSize > 0 && !b.autoSize && !b.text.contains(QLatin1Char('\n'))) {
+        while (b.font.pointSize - 0.5 >= b.minPointSize - 1e-9 && textWidthMm(b.font, b.text) > b.rect.w)
+            b.font.pointSize -= 0.5;
+    }
     const QFontMetricsF& fm = measurer().metrics(b.font);
     const FontMetricsMm m = fontMetricsMm(b.font);
 

@@ -51,6 +51,9 @@ struct TextBlock {
     bool wrap = false;
     bool clip = false;
     bool opaque = true;
+    // Above 0: a text wider than the rectangle is drawn in a smaller size, down to this many
+    // points, so that it fits on one line (figures must never lose digits to wrapping).
+    double minPointSize = 0;
 };
 
 TextItem layoutText(const TextBlock& block);

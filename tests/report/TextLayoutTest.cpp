@@ -118,6 +118,19 @@ TEST(TextLayout, AlignmentPlacesTheLineInsideTheRectangle) {
     }
 }
 
+TEST(TextLayout, AFigureTooWideShrinksInsteadOfLosingDigits) {
+    TextBlock b = block("123456789012", 14.3, 4.5, Align::Right);
+    b.wrap = true;
+    b.minPointSize = 5;
+    const report::TextItem t = report::layoutText(b);
+    ASSERT_EQ(t.lines.size(), 1u);
+    EXPECT_EQ(t.lines[0].text, b.text);
+    EXPECT_LT(t.font.pointSize, 10);
+    EXPECT_LE(t.lines[0].width, 14.3);
+    b.text = "4000";
+    EXPECT_EQ(report::layoutText(b).font.pointSize, 10);
+}
+
 TEST(TextLayout, EmptyTextGivesOneEmptyLine) {
     const report::TextItem t = report::layoutText(block("", 10, 4.5));
     ASSERT_EQ(t.lines.size(), 1u);

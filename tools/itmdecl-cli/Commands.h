@@ -15,5 +15,7 @@ int cmdCheck(const Args& args, std::ostream& out, std::ostream& err);
 int cmdFormula(const Args& args, std::ostream& out, std::ostream& err);
 int cmdExport(const Args& args, std::ostream& out, std::ostream& err);
 int cmdExportAll(const Args& args, std::ostream& out, std::ostream& err);
+int cmdPrint(const Args& args, std::ostream& out, std::ostream& err);
+int cmdPrintAll(const Args& args, std::ostream& out, std::ostream& err);
 
 }  // namespace cli

@@ -20,6 +20,11 @@ constexpr Command kCommands[] = {
 #ifdef ITMDECL_CLI_FORMULA
     {"formula", cli::cmdFormula, "formula EXPR [NUME=VALOARE ...]  calculeaza o formula"},
 #endif
+#ifdef ITMDECL_CLI_PRINT
+    {"print", cli::cmdPrint, "print CODE --pdf FISIER [--db PATH]  scrie declaratia unei firme intr-un PDF"},
+    {"print-all", cli::cmdPrintAll,
+     "print-all --pdf-dir DOSAR [--one-file FISIER] [--db PATH]  scrie declaratiile tuturor firmelor in PDF"},
+#endif
 #ifdef ITMDECL_CLI_EXPORT
     {"export", cli::cmdExport, "export CODE --to DOSAR [--db PATH]  scrie linia unei firme in DOSAR/itmdi.txt si Rez"},
     {"export-all", cli::cmdExportAll, "export-all --to DOSAR [--db PATH]  scrie liniile tuturor firmelor in itmdi.txt"},

@@ -1,0 +1,87 @@
+// Writing declarations to PDF files.
+#include "print/PdfExport.h"
+
+#include <QDir>
+#include <QSet>
+
+#include "framework/db/RecordSet.h"
+#include "framework/report/PdfOutput.h"
+#include "print/Listare.h"
+
+namespace itmprint {
+
+bool declaratiePdf(db::RecordSet& qryFirme, Reports& reports, const QString& cod, const QString& path) {
+    QString quoted = cod;
+    quoted.replace(QLatin1Char('\''), QLatin1String("''"));
+    qryFirme.setFilter(("cui='" + quoted + "'").toStdString());
+    qryFirme.setFiltered(true);
+    struct FilterOff {
+        db::RecordSet& rs;
+        ~FilterOff() {
+            try {
+                rs.setFiltered(false);
+            } catch (...) {
+            }
+        }
+    } filterOff{qryFirme};
+    if (qryFirme.isEmpty()) return false;
+    report::writePdf({paginaDeclaratie(qryFirme, reports)}, path, titluDeclaratie(cod));
+    return true;
+}
+
+QString numeFisierPdf(const QString& cod) {
+    QString name;
+    for (const QChar c : cod) {
+        const bool safe = (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
+                          (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+                          (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || c == QLatin1Char('-') ||
+                          c == QLatin1Char('_') || c == QLatin1Char('.');
+        name += safe ? c : QLatin1Char('_');
+    }
+    if (name.isEmpty() || name.startsWith(QLatin1Char('.'))) name.prepend(QLatin1Char('_'));
+    return name + QStringLiteral(".pdf");
+}
+
+namespace {
+
+// Walks every row of qryFirme, unfiltered, in its order.
+template <class F>
+int eachRow(db::RecordSet& qryFirme, const Progress& progress, F&& f) {
+    qryFirme.setFiltered(false);
+    const int total = qryFirme.recordCount();
+    qryFirme.first();
+    for (int i = 0; i < total; ++i) {
+        if (i > 0) qryFirme.next();
+        f();
+        if (progress) progress(i + 1, total);
+    }
+    return total;
+}
+
+}  // namespace
+
+int declaratiiPdfDir(db::RecordSet& qryFirme, Reports& reports, const QString& dir,
+                     const Progress& progress) {
+    if (!QDir().mkpath(dir))
+        throw report::OutputError(QStringLiteral("Dosarul %1 nu poate fi creat.").arg(dir).toStdString());
+    const QDir folder(dir);
+    QSet<QString> used;
+    return eachRow(qryFirme, progress, [&] {
+        const QString cod = QString::fromStdString(qryFirme.fieldByName("cui").asString());
+        QString name = numeFisierPdf(cod);
+        for (int n = 2; used.contains(name); ++n)
+            name = numeFisierPdf(cod).chopped(4) + QStringLiteral("-%1.pdf").arg(n);
+        used.insert(name);
+        report::writePdf({paginaDeclaratie(qryFirme, reports)}, folder.filePath(name), titluDeclaratie(cod));
+    });
+}
+
+int declaratiiPdfUnFisier(db::RecordSet& qryFirme, Reports& reports, const QString& path,
+                          const Progress& progress) {
+    report::PdfWriter writer(path, QStringLiteral("Declaratii I.T.M."));
+    const int n = eachRow(qryFirme, progress, [&] { writer.addPage(paginaDeclaratie(qryFirme, reports)); });
+    writer.commit();
+    return n;
+}
+
+}  // namespace itmprint
