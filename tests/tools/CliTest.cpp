@@ -1,6 +1,13 @@
 // The commands of itmdecl-cli: exit status and what they print.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "Commands.h"
@@ -19,6 +26,37 @@ CliRun run(F command, cli::Args args) {
     std::ostringstream out, err;
     int status = command(args, out, err);
     return {status, out.str(), err.str()};
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Runs the program itself with `args`, its standard output going to `outPath` (a file of the
+// test's folder when empty). The output read back is empty unless it went to the folder.
+CliRun runProgram(const cli::Args& args, const std::string& outPath = {}) {
+    testsupport::TempDir dir;
+    const std::string out = outPath.empty() ? dir.file("out") : outPath;
+    const std::string err = dir.file("err");
+    std::vector<std::string> words{ITMDECL_CLI_EXE};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return {-1, "", "cannot start " + words[0]};
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status),
+            outPath.empty() ? readFile(out) : "", readFile(err)};
 }
 
 TEST(CliCheck, ExitStatusAndOutput) {
@@ -56,6 +94,137 @@ TEST(CliInitDb, CreatesOnceThenRefuses) {
     EXPECT_EQ(std::filesystem::file_size(path), size);
     EXPECT_EQ(std::filesystem::last_write_time(path), time);
     EXPECT_THROW(run(cli::cmdInitDb, {"--db"}), cli::UsageError);
+}
+
+TEST(CliInitDb, APathThatNamesNoFileIsAnErrorOfItsOwn) {
+    testsupport::TempDir dir;
+    const std::string folder = dir.path().string();
+    CliRun r = run(cli::cmdInitDb, {"--db", folder});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "Calea " + folder + " este un director, nu un fisier.\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+}
+
+TEST(CliOptions, DbOption) {
+    struct Case {
+        const char* name;
+        cli::Args args;
+        std::string path;   // when accepted
+        std::string error;  // the usage message otherwise
+    };
+    const Case cases[] = {
+        {"absent", {"x"}, "data/date.itm", ""},
+        {"separate", {"--db", "a.itm", "x"}, "a.itm", ""},
+        {"joined", {"x", "--db=a.itm"}, "a.itm", ""},
+        {"without a path", {"--db"}, "", "--db cere calea bazei de date"},
+        {"empty", {"--db", ""}, "", "calea bazei de date data cu --db este goala"},
+        {"empty joined", {"--db="}, "", "calea bazei de date data cu --db este goala"},
+        {"twice",
+         {"--db", "a.itm", "--db", "b.itm"},
+         "",
+         "--db este dat de doua ori; dati o singura baza de date"},
+        {"twice the same",
+         {"--db=a.itm", "--db", "a.itm"},
+         "",
+         "--db este dat de doua ori; dati o singura baza de date"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cli::Args args = c.args;
+        try {
+            EXPECT_EQ(cli::takeDbOption(args), c.path);
+            EXPECT_EQ(c.error, "");
+            EXPECT_EQ(args, cli::Args{"x"});
+        } catch (const cli::UsageError& e) {
+            EXPECT_EQ(e.message, c.error);
+        }
+    }
+}
+
+TEST(CliMessages, ControlCharactersAreEscaped) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string printable;  // printable(text)
+        std::string stream;     // text written through EscapingStreambuf
+    };
+    const Case cases[] = {
+        {"plain", "abc", "abc", "abc"},
+        {"line feed", "a\nb\n", "a\\x0ab\\x0a", "a\nb\n"},
+        {"escape sequence", "a\x1b[2Jb", "a\\x1b[2Jb", "a\\x1b[2Jb"},
+        {"carriage return, bell, tab", "\r\a\t", "\\x0d\\x07\\x09", "\\x0d\\x07\\x09"},
+        {"delete", "\x7f", "\\x7f", "\\x7f"},
+        {"C1 control in UTF-8",
+         "a\xc2\x9b"
+         "31m",
+         "a\\u009b31m", "a\\u009b31m"},
+        {"Romanian letters kept", "\xc4\x83\xc8\x99 \xc2\xa0", "\xc4\x83\xc8\x99 \xc2\xa0",
+         "\xc4\x83\xc8\x99 \xc2\xa0"},
+        {"lone lead byte at the end", "a\xc2", "a\xc2", "a\xc2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(cli::printable(c.text), c.printable);
+        std::ostringstream target;
+        {
+            cli::EscapingStreambuf buffer(target.rdbuf());
+            std::ostream stream(&buffer);
+            for (char ch : c.text)  // one byte at a time: a sequence split between writes
+                stream << ch << std::flush;
+        }
+        EXPECT_EQ(target.str(), c.stream);
+    }
+}
+
+// What main() adds around every command, seen from outside.
+TEST(CliProgram, AResultLostOnTheWayToStandardOutputIsAFailure) {
+    const cli::Args commands[] = {{"check", "19"}, {"check", "18"}, {"--help"}};
+    for (const cli::Args& args : commands) {
+        SCOPED_TRACE(args[0] + " " + (args.size() > 1 ? args[1] : ""));
+        CliRun r = runProgram(args, "/dev/full");
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(
+            r.err,
+            "itmdecl-cli: rezultatul nu a putut fi scris la iesirea standard (nu mai este loc pe disc).\n");
+    }
+    CliRun written = runProgram({"check", "19"});
+    EXPECT_EQ(written.status, 0);
+    EXPECT_EQ(written.out, "valid\n");
+    EXPECT_EQ(written.err, "");
+}
+
+TEST(CliProgram, ControlBytesOfAMessageReachTheTerminalEscaped) {
+    testsupport::TempDir dir;
+    struct Case {
+        const char* name;
+        cli::Args args;
+        int status;
+        std::string errStart;
+    };
+    const Case cases[] = {
+        {"conversion error", {"check", "1\x1b[2J"}, 2, "'\\x1b' is not a valid integer value\n"},
+        {"unknown command", {"in\x07it"}, 2, "itmdecl-cli: comanda necunoscuta: in\\x07it\n"},
+        {"unknown argument", {"init-db", "a\nb"}, 2, "itmdecl-cli init-db: argument necunoscut: a\\x0ab\n"},
+        {"path in a message",
+         {"init-db", "--db", dir.file("x\ry/")},
+         2,
+         "Calea " + dir.file("x\\x0dy/") + " este un director, nu un fisier.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CliRun r = runProgram(c.args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err.substr(0, c.errStart.size()), c.errStart) << r.err;
+        EXPECT_EQ(r.err.find_first_of("\x1b\x07\r"), std::string::npos) << r.err;
+    }
+#ifdef ITMDECL_CLI_FORMULA
+    // A command that writes its message as it is: the standard error of the program escapes it.
+    CliRun r = runProgram({"formula", "1+\x1b"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("\\x1b"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << r.err;
+#endif
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ int cmdCheck(const Args& args, std::ostream& out, std::ostream& err) {
         out << (valid ? "valid" : "invalid") << "\n";
         return valid ? 0 : 1;
     } catch (const db::ConvertError& e) {
-        err << e.what() << "\n";
+        err << printable(e.what()) << "\n";
         return 2;
     }
 }

@@ -1,6 +1,5 @@
 // itmdecl-cli init-db [--db PATH]: creates the declaration database with both
 // tables and the counties. An existing file is never touched.
-#include <filesystem>
 #include <ostream>
 
 #include "Commands.h"
@@ -13,14 +12,16 @@ namespace cli {
 int cmdInitDb(const Args& argsIn, std::ostream& out, std::ostream& err) {
     Args args = argsIn;
     const std::string path = takeDbOption(args);
-    if (!args.empty()) throw UsageError{"argument necunoscut: " + args.front()};
+    if (!args.empty()) throw UsageError{"argument necunoscut: " + printable(args.front())};
     try {
         store::createDatabase(path);
+    } catch (const store::DatabaseExists& e) {
+        // Nothing was changed: a script may take exit status 1 as "the database is there".
+        err << printable(e.what()) << "\n";
+        return 1;
     } catch (const db::DatabaseError& e) {
-        // createDatabase refuses an existing file without touching it: that is exit status 1.
-        err << e.what() << "\n";
-        std::error_code ec;
-        return std::filesystem::exists(std::filesystem::symlink_status(path, ec)) ? 1 : 2;
+        err << printable(e.what()) << "\n";
+        return 2;
     }
     out << "Baza de date " << path << " a fost creata.\n";
     return 0;

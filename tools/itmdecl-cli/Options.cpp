@@ -1,24 +1,141 @@
 #include "Options.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ostream>
+
 #include "store/Tdm.h"
 
 namespace cli {
 
+namespace {
+
+void appendEscape(std::string& out, unsigned char byte, bool c1) {
+    static constexpr char digits[] = "0123456789abcdef";
+    out += c1 ? "\\u00" : "\\x";
+    out += digits[byte >> 4];
+    out += digits[byte & 0xF];
+}
+
+bool isControl(unsigned char byte) {
+    return byte < 0x20 || byte == 0x7F;
+}
+
+bool isC1Continuation(unsigned char byte) {
+    return byte >= 0x80 && byte <= 0x9F;
+}
+
+// Why the standard output failed, in the user's words.
+std::string outputFailure(int error) {
+    switch (error) {
+        case ENOSPC:
+            return "nu mai este loc pe disc";
+        case EBADF:
+            return "iesirea standard este inchisa";
+        case EIO:
+            return "eroare de intrare/iesire";
+        case EFBIG:
+            return "fisierul a depasit marimea permisa";
+        default:
+            return error != 0 ? std::strerror(error) : "eroare necunoscuta";
+    }
+}
+
+}  // namespace
+
 std::string takeDbOption(Args& args) {
     std::string path = store::Tdm::kDatabasePath;
-    for (size_t i = 0; i < args.size(); ++i) {
+    bool given = false;
+    for (size_t i = 0; i < args.size();) {
+        std::string value;
         if (args[i] == "--db") {
             if (i + 1 >= args.size()) throw UsageError{"--db cere calea bazei de date"};
-            path = args[i + 1];
+            value = args[i + 1];
             args.erase(args.begin() + i, args.begin() + i + 2);
-            --i;
         } else if (args[i].starts_with("--db=")) {
-            path = args[i].substr(5);
+            value = args[i].substr(5);
             args.erase(args.begin() + i);
-            --i;
+        } else {
+            ++i;
+            continue;
         }
+        if (given) throw UsageError{"--db este dat de doua ori; dati o singura baza de date"};
+        if (value.empty()) throw UsageError{"calea bazei de date data cu --db este goala"};
+        path = value;
+        given = true;
     }
     return path;
+}
+
+std::string printable(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (isControl(byte)) {
+            appendEscape(out, byte, false);
+        } else if (byte == 0xC2 && i + 1 < text.size() &&
+                   isC1Continuation(static_cast<unsigned char>(text[i + 1]))) {
+            appendEscape(out, static_cast<unsigned char>(text[++i]), true);
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+EscapingStreambuf::~EscapingStreambuf() {
+    if (leadPending) target->sputc(static_cast<char>(0xC2));
+}
+
+bool EscapingStreambuf::put(unsigned char byte) {
+    std::string piece;
+    if (leadPending) {
+        leadPending = false;
+        if (isC1Continuation(byte)) {
+            appendEscape(piece, byte, true);
+            return target->sputn(piece.data(), std::streamsize(piece.size())) ==
+                   std::streamsize(piece.size());
+        }
+        piece += static_cast<char>(0xC2);
+    }
+    if (byte == 0xC2) {
+        leadPending = true;
+    } else if (isControl(byte) && byte != '\n') {
+        appendEscape(piece, byte, false);
+    } else {
+        piece += static_cast<char>(byte);
+    }
+    return target->sputn(piece.data(), std::streamsize(piece.size())) == std::streamsize(piece.size());
+}
+
+EscapingStreambuf::int_type EscapingStreambuf::overflow(int_type ch) {
+    if (traits_type::eq_int_type(ch, traits_type::eof())) return traits_type::not_eof(ch);
+    return put(static_cast<unsigned char>(traits_type::to_char_type(ch))) ? ch : traits_type::eof();
+}
+
+std::streamsize EscapingStreambuf::xsputn(const char* data, std::streamsize count) {
+    for (std::streamsize i = 0; i < count; ++i)
+        if (!put(static_cast<unsigned char>(data[i]))) return i;
+    return count;
+}
+
+int EscapingStreambuf::sync() {
+    return target->pubsync();
+}
+
+int finishOutput(std::ostream& out, std::ostream& err, int status) {
+    if (out) {
+        errno = 0;
+        out.flush();
+        if (out) return status;
+    }
+    // The write that failed (now or earlier, when the stream went bad) left its reason in errno.
+    const int error = errno;
+    err << "itmdecl-cli: rezultatul nu a putut fi scris la iesirea standard (" << outputFailure(error)
+        << ").\n";
+    return status >= 2 ? status : 2;
 }
 
 }  // namespace cli

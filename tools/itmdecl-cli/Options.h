@@ -1,19 +1,55 @@
-// Small helpers shared by the commands: the --db option and the usage errors.
+// Small helpers shared by the commands: the --db option, the usage errors, and what every command
+// gets from the dispatch (control bytes of messages escaped, a failed standard output noticed).
 #pragma once
 
+#include <iosfwd>
 #include <optional>
+#include <streambuf>
 #include <string>
+#include <string_view>
 
 #include "Commands.h"
 
 namespace cli {
 
-// Removes "--db PATH" from the arguments and returns PATH, or the default
-// data/date.itm of the working directory. Throws UsageError for "--db" alone.
+// Removes "--db PATH" (or "--db=PATH") from the arguments and returns PATH, or the default
+// data/date.itm of the working directory. Throws UsageError for "--db" without a path, an empty
+// path, and "--db" given twice.
 std::string takeDbOption(Args& args);
 
 struct UsageError {
     std::string message;
 };
+
+// `text` with every control character written as an escape, line feeds included: \x1b for the
+// control bytes and DEL, \u009b for the C1 controls (encoded in UTF-8). Other bytes are kept, so
+// Romanian letters stay readable. For user text placed inside a message.
+std::string printable(std::string_view text);
+
+// A stream buffer for messages: passes everything to `target`, control characters escaped as by
+// printable, except the line feeds that end the lines. The program's standard error goes through
+// one, so a file name or an argument cannot move the cursor, clear the screen or recolour the
+// terminal. Unbuffered; the half of a UTF-8 sequence kept between writes is passed on when the
+// buffer goes.
+class EscapingStreambuf : public std::streambuf {
+  public:
+    explicit EscapingStreambuf(std::streambuf* target) : target(target) {}
+    ~EscapingStreambuf() override;
+
+  protected:
+    int_type overflow(int_type ch) override;
+    std::streamsize xsputn(const char* data, std::streamsize count) override;
+    int sync() override;
+
+  private:
+    bool put(unsigned char byte);
+    std::streambuf* target;
+    bool leadPending = false;  // a 0xC2 byte waits for the byte that decides whether it is a C1 control
+};
+
+// After a command: flushes `out` and, when anything written to it was lost (a full disk, a closed
+// descriptor), says so on `err` and returns a failure status (2 unless `status` is one already);
+// otherwise returns `status`.
+int finishOutput(std::ostream& out, std::ostream& err, int status);
 
 }  // namespace cli

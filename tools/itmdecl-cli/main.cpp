@@ -40,7 +40,8 @@ int usage(std::ostream& err) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// Runs the command named on the command line; returns its exit status.
+int dispatch(int argc, char** argv) {
     if (argc < 2) return usage(std::cerr);
     const std::string_view name = argv[1];
     cli::Args args(argv + 2, argv + argc);
@@ -49,10 +50,10 @@ int main(int argc, char** argv) {
         try {
             return c.run(args, std::cout, std::cerr);
         } catch (const cli::UsageError& e) {
-            std::cerr << "itmdecl-cli " << name << ": " << e.message << "\n";
+            std::cerr << "itmdecl-cli " << cli::printable(name) << ": " << e.message << "\n";
             return usage(std::cerr);
         } catch (const std::exception& e) {
-            std::cerr << e.what() << "\n";
+            std::cerr << cli::printable(e.what()) << "\n";
             return 2;
         }
     }
@@ -60,6 +61,17 @@ int main(int argc, char** argv) {
         usage(std::cout);
         return 0;
     }
-    std::cerr << "itmdecl-cli: comanda necunoscuta: " << name << "\n";
+    std::cerr << "itmdecl-cli: comanda necunoscuta: " << cli::printable(name) << "\n";
     return usage(std::cerr);
+}
+
+// Every command gets the same two guarantees: a control byte in a message reaches the terminal
+// escaped, and a result lost on the way to standard output (a full disk, a closed descriptor) is
+// an error, not a success.
+int main(int argc, char** argv) {
+    cli::EscapingStreambuf escapedErrors(std::cerr.rdbuf());
+    std::streambuf* const errors = std::cerr.rdbuf(&escapedErrors);
+    const int status = cli::finishOutput(std::cout, std::cerr, dispatch(argc, argv));
+    std::cerr.rdbuf(errors);
+    return status;
 }
