@@ -73,13 +73,16 @@ TfSelDisck::TfSelDisck(sys::DriveProbe& probe, QWidget* parent, ui::Dialogs* dia
     lv->setObjectName(QStringLiteral("lv"));
     lv->setViewMode(QListView::IconMode);
     lv->setIconSize(QSize(64, 64));
-    lv->setGridSize(QSize(128, 92));
+    // Four drives side by side in one row; the caption is the mount point on one
+    // line, shortened in the middle when long (the whole root is its tooltip).
+    lv->setGridSize(QSize(118, 90));
     lv->setMovement(QListView::Static);
     lv->setFlow(QListView::LeftToRight);
     lv->setWrapping(true);
     lv->setResizeMode(QListView::Adjust);
-    lv->setWordWrap(true);
+    lv->setWordWrap(false);
     lv->setTextElideMode(Qt::ElideMiddle);
+    lv->setUniformItemSizes(true);
     lv->setSelectionMode(QAbstractItemView::SingleSelection);
     lv->setEditTriggers(QAbstractItemView::NoEditTriggers);
     auto* groupLayout = new QVBoxLayout(GroupBox1);
