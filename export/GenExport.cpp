@@ -10,6 +10,11 @@
 namespace itmexport {
 
 void generareDischeta(const db::RecordSet& qryFirme, TfSelDisck& fSelDisck, ui::Dialogs& dialogs) {
+    // Without a row there is no organisation to export: a line of empty values would
+    // only add a line without a code to the file.
+    const bool editing =
+        qryFirme.state() == db::DataSetState::Edit || qryFirme.state() == db::DataSetState::Insert;
+    if (!qryFirme.active() || (!editing && qryFirme.recNo() < 1)) return;
     std::string line, code;
     try {
         line = exportLine(qryFirme);

@@ -17,7 +17,8 @@ class TfSelDisck;
 // or checked), stores it and the row's cui in the chooser, and shows the chooser
 // modally through `dialogs`, whose boxes the chooser uses for this showing. A value
 // the file's encoding cannot hold is refused with a message naming the character
-// and the field; the chooser is then not shown and nothing is written.
+// and the field; the chooser is then not shown and nothing is written. Without a
+// current row nothing happens.
 void generareDischeta(const db::RecordSet& qryFirme, TfSelDisck& fSelDisck, ui::Dialogs& dialogs);
 
 }  // namespace itmexport

@@ -236,6 +236,17 @@ TEST(GenerareDischeta, HandsTheLineToTheChooser) {
     EXPECT_EQ(dlg.dialogsOverride(), nullptr) << "the boxes of the showing are given back";
 }
 
+TEST(GenerareDischeta, NothingWithoutARow) {
+    testsupport::DeclarationDb db;
+    store::Tdm dm(db.path);
+    FakeProbe probe;
+    ui::ScriptedDialogs boxes;
+    TfSelDisck dlg(probe);
+    itmexport::generareDischeta(dm.qryFirme, dlg, boxes);
+    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_TRUE(dlg.linieExport.empty());
+}
+
 TEST(GenerareDischeta, RefusedCharacterShowsAMessageAndNoChooser) {
     testsupport::DeclarationDb db;
     db.exec(
