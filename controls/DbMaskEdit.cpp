@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 
 #include "controls/FlagGuard.h"
+#include "controls/LookupCore.h"
 #include "framework/db/Field.h"
 #include "framework/db/RecordSet.h"
 #include "framework/ui/FocusColors.h"
@@ -19,10 +20,6 @@ bool isCompletionListKey(int key) {
 
 bool isBrowseKey(int key) {
     return key == Qt::Key_PageUp || key == Qt::Key_PageDown || key == Qt::Key_Up || key == Qt::Key_Down;
-}
-
-bool canMove(const db::RecordSet* rs) {
-    return rs && rs->state() == db::DataSetState::Browse;
 }
 
 }  // namespace
@@ -66,27 +63,11 @@ db::RecordSet* DbMaskEdit::listBoxRecordSet() const {
     return FDataLookupListBox->GetListSource()->recordSet();
 }
 
-void DbMaskEdit::setBaseColor(const QColor& c) {
-    QPalette p = palette();
-    p.setColor(QPalette::Base, c);
-    setPalette(p);
-}
-
 // The list field's text at the list record set's current record.
 void DbMaskEdit::showListText() {
     const db::Field* f = FListLink.field();
-    if (!f) {
-        setInputMask(QString());
-        setText(QString());
-        return;
-    }
-    setInputMask(QString::fromStdString(f->editMask()));
-    if (entered_ && FListLink.canModify()) {
-        setText(QString::fromStdString(f->editText()));
-    } else {
-        setText(QString::fromStdString(f->displayText()));
-        if (FListLink.editing()) setModified(true);
-    }
+    setText(f ? QString::fromStdString(f->asString()) : QString());
+    if (f && !entered_ && FListLink.editing()) setModified(true);
 }
 
 void DbMaskEdit::DataChange() {
@@ -94,20 +75,16 @@ void DbMaskEdit::DataChange() {
     FlagGuard guard(FUpdating);
     const db::Field* bound = FDataLink.field();
     if (!bound) {
-        setInputMask(QString());
         setText(QString());
         return;
     }
     if (ShowFromDataSource && !entered_) {
-        setInputMask(QString::fromStdString(bound->editMask()));
-        setText(QString::fromStdString(bound->displayText()));
+        setText(QString::fromStdString(bound->asString()));
         if (FDataLink.editing()) setModified(true);
         return;
     }
     if (!FListLink.dataSource() || !FListLink.field()) return;
-    db::RecordSet* list = FListLink.recordSet();
-    if (!canMove(list) ||
-        !list->locate(KeyField, db::Value{bound->editText()}, db::LocateOptions{true, false})) {
+    if (!lookup::entryTextForKey(FListLink.recordSet(), KeyField, GetListField(), *bound)) {
         setText(QString());
         return;
     }
@@ -128,14 +105,12 @@ void DbMaskEdit::Change() {
         db::RecordSet* rs = listBoxRecordSet();
         if (!typed.isEmpty() && rs) {
             const std::string field = FDataLookupListBox->shownListField();
-            if (canMove(rs) &&
-                rs->locate(field, db::Value{typed.toStdString()}, db::LocateOptions{true, true})) {
+            if (const auto completed = lookup::complete(rs, field, typed)) {
                 const int n = static_cast<int>(typed.size());
-                const QString completed = QString::fromStdString(rs->fieldByName(field).asString());
-                setText(completed);
+                setText(*completed);
                 FListChangeBlocked = false;
                 notInDataSet_ = false;
-                setSelection(n, static_cast<int>(completed.size()) - n);
+                setSelection(n, static_cast<int>(completed->size()) - n);
             } else {
                 notInDataSet_ = true;
                 if (OnNotInDataSet) OnNotInDataSet(this);
@@ -147,12 +122,11 @@ void DbMaskEdit::Change() {
 
 void DbMaskEdit::writeKey() {
     if (KeyField.empty() || !FDataLink.dataSource() || !FDataLink.active()) return;
-    db::RecordSet& bound = *FDataLink.recordSet();
-    if (bound.state() != db::DataSetState::Edit && bound.state() != db::DataSetState::Insert) return;
+    db::RecordSet* bound = FDataLink.recordSet();
     if (!SetKeyFieldFromDataLookupListNotText) {
-        bound.fieldByName(KeyField).setAsString(text().toStdString());
+        lookup::writeKey(bound, KeyField, db::Value{text().toStdString()});
     } else if (db::RecordSet* list = listBoxRecordSet(); list && list->active()) {
-        bound.fieldByName(KeyField).setValue(list->fieldByName(FDataLookupListBox->GetKeyField()).value());
+        lookup::writeKey(bound, KeyField, lookup::currentKey(*list, FDataLookupListBox->GetKeyField()));
     }
 }
 
@@ -177,21 +151,19 @@ void DbMaskEdit::focusOutEvent(QFocusEvent* event) {
 
 void DbMaskEdit::DoEnter() {
     entered_ = true;
-    FSavedColor = palette().color(QPalette::Base);
-    setBaseColor(OnEnterColor);
+    FSavedColor = ui::baseColor(this);
+    ui::setBaseColor(this, OnEnterColor);
     FListFocused = false;
     if (TDBLookupListBox* box = FDataLookupListBox) {
         // Directly under the edit, one pixel below it, wherever the list box lives.
         const QPoint below = mapToGlobal(QPoint(0, height() + 1));
         box->move(box->parentWidget() ? box->parentWidget()->mapFromGlobal(below) : below);
-        QPalette p = box->palette();
-        p.setColor(QPalette::Base, DataLookupListBoxColor);
-        box->setPalette(p);
+        ui::setBaseColor(box, DataLookupListBoxColor);
         box->setVisible(DropOnEnterDataLookupListBox);
         box->raise();
         if (OnEnterGotoFirst) {
             db::RecordSet* rs = listBoxRecordSet();
-            if (canMove(rs)) rs->first();
+            if (lookup::canMove(rs)) rs->first();
         }
     }
     if (OnEnter) OnEnter(this);
@@ -202,7 +174,7 @@ void DbMaskEdit::DoExit() {
     writeKey();
     if (FDataLookupListBox && FDataLookupListBox->isVisible() && !FListFocused) {
         FDataLookupListBox->hide();
-        setBaseColor(FSavedColor);
+        ui::setBaseColor(this, FSavedColor);
         if (DisableOnExit) setEnabled(false);
         if (DisableThisControl) DisableThisControl->setEnabled(false);
     }
@@ -258,7 +230,7 @@ void DbMaskEdit::KeyDown(QKeyEvent* event) {
             return;
         case Qt::Key_PageUp:
         case Qt::Key_PageDown:
-            if (db::RecordSet* rs = listBoxRecordSet(); canMove(rs)) {
+            if (db::RecordSet* rs = listBoxRecordSet(); lookup::canMove(rs)) {
                 const int rows = FDataLookupListBox->visibleRowCount();
                 rs->moveBy(key == Qt::Key_PageUp ? -rows : rows);
                 FDataLookupListBox->viewport()->update();
@@ -273,8 +245,8 @@ void DbMaskEdit::KeyDown(QKeyEvent* event) {
             db::RecordSet* boxRs = listBoxRecordSet();
             db::RecordSet* listRs = FListLink.recordSet();
             // One record set shared by both moves only once.
-            if (listRs != boxRs && canMove(listRs)) listRs->moveBy(step);
-            if (canMove(boxRs)) {
+            if (listRs != boxRs && lookup::canMove(listRs)) listRs->moveBy(step);
+            if (lookup::canMove(boxRs)) {
                 boxRs->moveBy(step);
                 FDataLookupListBox->viewport()->update();
                 event->accept();

@@ -36,7 +36,6 @@ class DbMaskEdit : public QLineEdit {
     ~DbMaskEdit() override;
 
     std::function<void(QWidget* sender)> OnNotInDataSet;
-    std::function<void(QWidget* sender)> OnTabPressed;  // kept for the owner; never raised
 
     void SetDataSource(db::DataSource* source);
     db::DataSource* GetDataSource() const { return FDataLink.dataSource(); }
@@ -104,7 +103,6 @@ class DbMaskEdit : public QLineEdit {
     db::RecordSet* listBoxRecordSet() const;
     void inherited(QKeyEvent* event);
     void moveFocus(QWidget* enable, QWidget* target);
-    void setBaseColor(const QColor& c);
 
     db::FieldDataLink FDataLink;
     db::FieldDataLink FListLink;

@@ -1,11 +1,13 @@
 #include "controls/TODBAutoCompletitionEdit.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
-#include <algorithm>
+#include <utility>
 
 #include "controls/FlagGuard.h"
 #include "controls/FocusRefusal.h"
+#include "controls/LookupCore.h"
 #include "framework/db/Field.h"
 #include "framework/db/RecordSet.h"
 #include "framework/ui/Dialogs.h"
@@ -18,10 +20,6 @@ namespace {
 
 bool isNavigationKey(int key) {
     return key == Qt::Key_PageUp || key == Qt::Key_PageDown || key == Qt::Key_Up || key == Qt::Key_Down;
-}
-
-bool isEditing(const db::RecordSet& rs) {
-    return rs.state() == db::DataSetState::Edit || rs.state() == db::DataSetState::Insert;
 }
 
 }  // namespace
@@ -66,38 +64,37 @@ bool TODBAutoCompletitionEdit::listSearchable() const {
     return FListLink.active() && FListLink.dataSource() && !GetListField().empty();
 }
 
-bool TODBAutoCompletitionEdit::locateInList(const std::string& field, const QString& text, bool partial) {
-    db::RecordSet* rs = FListLink.recordSet();
-    // A list record set that edits or inserts cannot move: nothing is found.
-    if (!rs || rs->state() != db::DataSetState::Browse) return false;
-    return rs->locate(field, db::Value{text.toStdString()}, db::LocateOptions{true, partial});
-}
-
-void TODBAutoCompletitionEdit::takeOverMask(const std::string& mask) {
-    if (!mask.empty()) setInputMask(QString::fromStdString(mask));
+bool TODBAutoCompletitionEdit::IsInListSource() {
+    if (!listSearchable()) return !FNotInList;
+    FNotInList = !lookup::isInList(FListLink.recordSet(), GetListField(), text());
+    return !FNotInList;
 }
 
 // Completion: every change of the text, typed or set by the program.
 void TODBAutoCompletitionEdit::Change() {
+    const QString before = std::exchange(lastText_, text());
     if (FUpdating) return;
     FlagGuard guard(FUpdating);
+    const bool wasNotInList = FNotInList;
     FNotInList = true;
     const QString typed = text();
     const int n = static_cast<int>(typed.size());
     if (listSearchable()) {
-        if (locateInList(GetListField(), typed, true)) {
-            const db::Field* f = FListLink.recordSet()->findField(GetListField());
-            const QString completed = f ? QString::fromStdString(f->asString()) : typed;
-            setText(completed);
+        if (const auto completed = lookup::complete(FListLink.recordSet(), GetListField(), typed)) {
+            setText(*completed);
             FNotInList = false;
             // The typed part stays, the completed tail is selected: the next
             // keystroke replaces it.
-            setSelection(n, static_cast<int>(completed.size()) - n);
+            setSelection(n, static_cast<int>(completed->size()) - n);
         } else if (ReadOnly) {
-            // Shortened at its end, wherever the caret is; the caret stays put.
-            const int caret = cursorPosition();
-            setText(typed.left(n - 1));
-            setCursorPosition(std::max(0, std::min(caret, n - 1)));
+            // The letter no entry continues is taken out again, wherever it was
+            // typed. Back to the very text it was typed into, the box is as found
+            // as it was; where it replaced a completed tail, what remains is only
+            // the beginning of an entry.
+            const lookup::TakenBack back = lookup::withoutTyped(before, typed, cursorPosition());
+            setText(back.text);
+            setCursorPosition(back.caret);
+            if (back.text == before) FNotInList = wasNotInList;
         } else if (OnNotInListSource) {
             FUpdating = false;
             OnNotInListSource(this);
@@ -115,15 +112,14 @@ void TODBAutoCompletitionEdit::DataUpdateChange() {
     FNotInList = false;
     const db::Field* bound = FDataLink.field();
     if (bound && FListLink.active() && FListLink.dataSource()) {
-        if (!locateInList(FKeyField, QString::fromStdString(bound->editText()), false)) {
+        const auto shown = lookup::entryTextForKey(FListLink.recordSet(), FKeyField, GetListField(), *bound);
+        if (!shown) {
+            // A key with no entry: nothing to show, and nothing found.
             setText(QString());
-            FUpdating = false;
             FNotInList = true;
             return;
         }
-        const db::Field* shown = FListLink.field();
-        if (shown) takeOverMask(shown->editMask());
-        setText(shown ? QString::fromStdString(shown->displayText()) : QString());
+        setText(*shown);
     }
     if (OnChange) OnChange(this);
 }
@@ -136,13 +132,8 @@ void TODBAutoCompletitionEdit::ListUpdateChange() {
     FlagGuard guard(FUpdating);
     FNotInList = false;
     if (const db::Field* f = FListLink.field()) {
-        takeOverMask(f->editMask());
-        if (hasEditFocus() && FListLink.canModify()) {
-            setText(QString::fromStdString(f->editText()));
-        } else {
-            setText(QString::fromStdString(f->displayText()));
-            if (FListLink.editing()) setModified(true);
-        }
+        setText(QString::fromStdString(f->asString()));
+        if (!hasEditFocus() && FListLink.editing()) setModified(true);
     } else {
         setText(QString());
     }
@@ -165,8 +156,13 @@ void TODBAutoCompletitionEdit::DoEnter() {
     if (OnEnter) OnEnter(this);
     FEscaped = false;
     if (FListFocused) {
-        // Back from the drop-down, or after a refused exit: the drop-down stays.
-        if (FDropDown) FDropDown->setEnabled(false);
+        // Back from the drop-down, or after a refused exit: the drop-down stays
+        // (shown again if the focus went elsewhere from the list meanwhile).
+        if (FDropDown) {
+            FDropDown->setEnabled(false);
+            FDropDown->show();
+            FDropDown->raise();
+        }
         FListFocused = false;
         return;
     }
@@ -179,7 +175,7 @@ void TODBAutoCompletitionEdit::DoEnter() {
         if (list && list->recordCount() > 0 && list->state() == db::DataSetState::Browse) list->first();
     } else if (!text().isEmpty() && list && list->recordCount() > 0 && !GetListField().empty()) {
         // Placing the list on the entry shown: leaving without typing writes its key.
-        FNotInList = !locateInList(GetListField(), text(), false);
+        FNotInList = !lookup::locateExact(list, GetListField(), text());
     }
 }
 
@@ -265,7 +261,22 @@ void TODBAutoCompletitionEdit::buildDropDown() {
     box->setEnabled(false);
     box->show();
     box->raise();
+    box->installEventFilter(this);
     FDropDown = box;
+}
+
+bool TODBAutoCompletitionEdit::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == FDropDown.data() && event->type() == QEvent::FocusOut &&
+        ui::movesFocus(static_cast<QFocusEvent*>(event)->reason())) {
+        // From the list to a control other than this edit: the list must not stay
+        // over the fields below, hiding the one that has the focus now.
+        QWidget* now = QApplication::focusWidget();
+        if (now != this && now != FDropDown.data()) {
+            FDropDown->setEnabled(false);
+            FDropDown->hide();
+        }
+    }
+    return QLineEdit::eventFilter(watched, event);
 }
 
 void TODBAutoCompletitionEdit::destroyDropDown() {
@@ -279,13 +290,11 @@ void TODBAutoCompletitionEdit::destroyDropDown() {
 }
 
 void TODBAutoCompletitionEdit::writeKey() {
-    if (!FDataLink.active() || !FDataLink.dataSource()) return;
-    db::RecordSet& bound = *FDataLink.recordSet();
-    if (!isEditing(bound)) return;
+    if (!FDataLink.active() || !FDataLink.dataSource() || !lookup::canWriteKey(FDataLink.recordSet())) return;
     if (GetDataField().empty() || FKeyField.empty() || GetListField().empty()) return;
     if (!FListLink.active() || !FListLink.dataSource() || FNotInList) return;
-    db::RecordSet& list = *FListLink.recordSet();
-    bound.fieldByName(GetDataField()).setValue(list.fieldByName(FKeyField).value());
+    lookup::writeKey(FDataLink.recordSet(), GetDataField(),
+                     lookup::currentKey(*FListLink.recordSet(), FKeyField));
 }
 
 void TODBAutoCompletitionEdit::keyPressEvent(QKeyEvent* event) {

@@ -9,15 +9,21 @@
 // edit's enter and exit; a window switching activation or a popup menu is
 // neither. The drop-down is a TODBListBox created in the edit's parent directly
 // under the edit when the edit takes the focus, and destroyed (deleteLater) when
-// the edit loses the focus to anything but the drop-down.
+// the edit loses the focus to anything but the drop-down. When the focus goes from
+// the drop-down to another control, the drop-down is hidden (kept for the edit's
+// return) so that it never covers the control that has the focus.
 //
-// Refusing to be left (NoValueNoExit): the edit takes the focus back at once,
-// before the control the focus was going to hears of it, and shows the message
-// once the event that moved the focus is over; a mouse click that tried to move
-// the focus away is swallowed.
+// Refusing to be left (NoValueNoExit): the edit takes the focus back at once, and
+// no other control hears a focus event of the refused move (not even the owner's
+// exit handler's own moves); the message is shown once the event that moved the
+// focus is over, and a mouse click that tried to move the focus away is swallowed.
+//
+// A letter that no entry continues, in a ReadOnly edit, is taken out again where
+// it was typed; the rest of the text stays as it was.
 //
 // Errors: the database layer's errors (an unknown KeyField, a key that does not
-// convert to the bound field's kind) escape from Enter and from leaving.
+// convert to the bound field's kind) raised by Enter or by leaving are shown in
+// the error box by the handler guard (ui::guarded).
 #pragma once
 
 #include <QLineEdit>
@@ -78,8 +84,10 @@ class TODBAutoCompletitionEdit : public QLineEdit {
     // Where the missing-value message is shown; without one it is not shown.
     void SetDialogs(ui::Dialogs* dialogs) { dialogs_ = dialogs; }
 
-    // True when the text matched a list entry at the last search (true before any).
-    bool IsInListSource() const { return !FNotInList; }
+    // Whether the text, as it stands now, names a list entry; the list record set
+    // is moved onto that entry. Without a searchable list: whether the last
+    // search found one (true before any).
+    bool IsInListSource();
     // The drop-down while it exists.
     TODBListBox* dropDown() const { return FDropDown; }
 
@@ -96,6 +104,8 @@ class TODBAutoCompletitionEdit : public QLineEdit {
     std::function<void(QWidget* sender)> OnNotInListSource;
 
   protected:
+    // Watches the drop-down losing the focus.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -117,9 +127,6 @@ class TODBAutoCompletitionEdit : public QLineEdit {
     void buildDropDown();
     void destroyDropDown();
     bool listSearchable() const;
-    // Locate in the list record set; false, without moving, when it cannot move.
-    bool locateInList(const std::string& field, const QString& text, bool partial);
-    void takeOverMask(const std::string& mask);
     bool hasEditFocus() const;
 
     db::FieldDataLink FDataLink;
@@ -130,6 +137,7 @@ class TODBAutoCompletitionEdit : public QLineEdit {
     bool FListFocused = false;
     bool FNotInList = false;
     bool FEscaped = false;
+    QString lastText_;  // the text after the last change, for taking a keystroke back
 
     bool entered_ = false;         // between our enter and our exit
     bool deleteKeyDown_ = false;   // FUpdating was set by Backspace or Delete

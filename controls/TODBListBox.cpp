@@ -64,8 +64,7 @@ int TODBListBox::ItemIndex() const {
 }
 
 void TODBListBox::SetItemIndex(int index) {
-    const bool was = settingIndex_;
-    settingIndex_ = true;
+    FlagGuard g(settingIndex_);
     if (index < 0 || index >= count()) {
         selectionModel()->clear();
     } else {
@@ -73,7 +72,6 @@ void TODBListBox::SetItemIndex(int index) {
         setCurrentIndex(i);
         scrollTo(i);
     }
-    settingIndex_ = was;
 }
 
 void TODBListBox::ListUpdateChange() {
@@ -94,10 +92,8 @@ void TODBListBox::rebuild(db::RecordSet& rs) {
     if (rs.recNo() <= 0 && n > 0) rs.setRecNo(1);
     const int p = rs.recNo() - 1;
     {
-        const bool was = settingIndex_;
-        settingIndex_ = true;
+        FlagGuard g(settingIndex_);
         lines_->clear();
-        settingIndex_ = was;
     }
     if (n == 0) return;
 
@@ -117,10 +113,8 @@ void TODBListBox::rebuild(db::RecordSet& rs) {
     }
     rs.enableControls();
     {
-        const bool was = settingIndex_;
-        settingIndex_ = true;
+        FlagGuard g(settingIndex_);
         lines_->setLines(std::move(lines));
-        settingIndex_ = was;
     }
     rs.setRecNo(p + 1);
     SetItemIndex(rs.recNo() - 1);
@@ -160,7 +154,18 @@ void TODBListBox::Click() {
 
 void TODBListBox::keyPressEvent(QKeyEvent* event) {
     // QListView's own handling moves the current line, which picks its record.
-    if (!ui::guarded([&] { QListView::keyPressEvent(event); })) event->accept();
+    if (!ui::guarded([&] { KeyDown(event); })) event->accept();
+}
+
+void TODBListBox::KeyDown(QKeyEvent* event) {
+    const int before = ItemIndex();
+    QListView::keyPressEvent(event);
+    const int key = event->key();
+    if ((key == Qt::Key_PageUp || key == Qt::Key_PageDown) && ItemIndex() == before && before >= 0) {
+        // A list with room for one line or less pages nowhere: move by one line.
+        const int to = before + (key == Qt::Key_PageDown ? 1 : -1);
+        if (to >= 0 && to < count()) setCurrentIndex(lines_->index(to));
+    }
     // Enter and Esc act on their release; the press must not reach the window
     // (a dialog would take them for its default or cancel button).
     if (isEnterOrEscape(event->key())) event->accept();

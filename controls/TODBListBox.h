@@ -61,7 +61,6 @@ class TODBListBox : public QListView {
     // The name of the field whose texts are the lines (the lookup list box picks
     // one of several names).
     virtual std::string shownFieldName() const { return GetListField(); }
-    db::FieldDataLink& listLink() { return FListLink; }
 
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
@@ -70,6 +69,7 @@ class TODBListBox : public QListView {
   private:
     // The user changed the selection.
     void Click();
+    void KeyDown(QKeyEvent* event);
     void KeyUp(QKeyEvent* event);
     // Conditions under which the user's choice moves the record set.
     bool canPick() const;

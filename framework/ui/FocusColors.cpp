@@ -31,6 +31,10 @@ QColor whiteColor() {
     return QColor(Qt::white);
 }
 
+QColor baseColor(const QWidget* control) {
+    return control->palette().color(QPalette::Base);
+}
+
 void setBaseColor(QWidget* control, const QColor& color) {
     QPalette p = control->palette();
     p.setColor(QPalette::Base, color);

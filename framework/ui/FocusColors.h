@@ -16,7 +16,9 @@ QColor buttonFaceColor();
 // White, the usual background of an edit.
 QColor whiteColor();
 
-// Paints the control's background (QPalette::Base) in the colour.
+// The control's background (QPalette::Base), and painting it in a colour. Every
+// control of ours that changes its background does it through these.
+QColor baseColor(const QWidget* control);
 void setBaseColor(QWidget* control, const QColor& color);
 
 // Moves the focus to the control after `from` in its window's tab order, once

@@ -145,7 +145,7 @@ TEST_F(TODBAutoCompletitionEditTest, BackspaceAndDeleteRemoveTheTailWithoutCompl
         cui->OnChange = [&](QWidget*) { ++changes; };
         press(key);
         EXPECT_EQ(cui->text(), "1234");
-        EXPECT_TRUE(cui->IsInListSource()) << "the last search found a code";
+        EXPECT_FALSE(cui->IsInListSource()) << "1234 is no stored code";
         EXPECT_EQ(currentCui(), "12345678");
         EXPECT_EQ(changes, 0);
         type("5");
@@ -181,6 +181,119 @@ TEST_F(TODBAutoCompletitionEditTest, BackspaceInTheCountyBoxThenLeavingWritesThe
     focus(after);
     EXPECT_EQ(codjudet(), "40");
     EXPECT_EQ(jud->text(), "BUCURESTI") << "once left, the edit shows the full name of the key written";
+}
+
+TEST_F(TODBAutoCompletitionEditTest, IsInListSourceAnswersForTheTextAsItStands) {
+    focus(cui);
+    type("1234");
+    ASSERT_EQ(cui->text(), "12345678");
+    press(Qt::Key_End);
+    press(Qt::Key_Backspace);
+    EXPECT_EQ(cui->text(), "1234567");
+    EXPECT_FALSE(cui->IsInListSource()) << "1234567 is no stored code";
+
+    cui->selectAll();
+    type("123456789");
+    ASSERT_EQ(cui->text(), "1234567890123");
+    press(Qt::Key_Delete);
+    press(Qt::Key_Backspace);
+    EXPECT_EQ(cui->text(), "12345678");
+    EXPECT_TRUE(cui->IsInListSource());
+    EXPECT_EQ(currentCui(), "12345678") << "the list record set is on the code asked about";
+}
+
+TEST_F(TODBAutoCompletitionEditTest, IsInListSourceAfterEnteringWhileTheRecordSetEdited) {
+    cui->setText("12345678");
+    dm->qryFirme.edit();
+    focus(cui);  // the search on entering cannot move the record set now
+    dm->qryFirme.cancel();
+    EXPECT_TRUE(cui->IsInListSource()) << "a stored code must not be appended a second time";
+    EXPECT_EQ(currentCui(), "12345678");
+}
+
+TEST_F(TODBAutoCompletitionEditTest, AShortenedCodeIsNotInTheListAfterLeavingAndComingBack) {
+    focus(cui);
+    type("1234");
+    press(Qt::Key_Backspace);
+    ASSERT_EQ(cui->text(), "1234");
+    press(Qt::Key_Tab);
+    ASSERT_EQ(focused(), jud);
+    press(Qt::Key_Backtab);
+    ASSERT_EQ(focused(), cui);
+    EXPECT_FALSE(cui->IsInListSource());
+}
+
+TEST_F(TODBAutoCompletitionEditTest, TextSetByTheNotInListHandlerIsCompleted) {
+    int raised = 0;
+    cui->OnNotInListSource = [&](QWidget*) {
+        ++raised;
+        cui->setText("2");
+    };
+    focus(cui);
+    type("5");
+    EXPECT_EQ(raised, 1);
+    EXPECT_EQ(cui->text(), "22222222");
+    EXPECT_EQ(currentCui(), "22222222");
+    EXPECT_TRUE(cui->IsInListSource());
+}
+
+// A letter that no county continues is taken out again, wherever it was typed;
+// the box stays as found as it was.
+TEST_F(TODBAutoCompletitionEditTest, ARefusedLetterInTheCountyBoxLeavesTheRestAsItWas) {
+    struct Case {
+        const char* name;
+        const char* typed;  // into the emptied box; then the caret goes to `caret`
+        int caret;          // -1: leave it
+        const char* text;
+        int caretAfter;
+        bool leaves;  // the box may be left (Tab)
+        const char* written;
+    };
+    const Case cases[] = {
+        {"x in the middle of BRASOV", "bras", 2, "BRASOV", 2, true, "08"},
+        {"x at the end of TIMIS", "tim", 5, "TIMIS", 5, true, "35"},
+        {"x replacing the completed tail", "b", -1, "B", 1, false, "04"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        dm->qryFirme.cancel();
+        gotoCui("12345678");  // BACAU, 04
+        dm->qryFirme.edit();
+        focus(jud);
+        jud->selectAll();
+        type(c.typed);
+        if (c.caret >= 0) jud->setCursorPosition(c.caret);
+        const qsizetype boxes = shownTexts().size();
+        type("x");
+        EXPECT_EQ(jud->text(), c.text);
+        EXPECT_EQ(jud->cursorPosition(), c.caretAfter);
+        if (!c.leaves) dialogs.expectInformation(kMissing);
+        press(Qt::Key_Tab);
+        settle();
+        EXPECT_EQ(focused() != jud, c.leaves);
+        EXPECT_EQ(shownTexts().size(), boxes + (c.leaves ? 0 : 1));
+        press(Qt::Key_Escape);
+        focus(after);
+        EXPECT_EQ(codjudet(), c.written);
+    }
+}
+
+TEST_F(TODBAutoCompletitionEditTest, EnterOnALetterNoCountyContinuesIsRefused) {
+    int keyDowns = 0;
+    jud->OnKeyDown = [&](QWidget*, QKeyEvent* e) {
+        if (e->key() == Qt::Key_Return) ++keyDowns;
+    };
+    gotoCui("12345678");
+    dm->qryFirme.edit();
+    focus(jud);
+    jud->selectAll();
+    type("bx");
+    dialogs.expectInformation(kMissing);
+    press(Qt::Key_Return);
+    EXPECT_EQ(shownTexts(), QStringList{kMissing});
+    EXPECT_EQ(keyDowns, 0);
+    EXPECT_EQ(focused(), jud);
+    EXPECT_EQ(codjudet(), "04") << "nothing written";
 }
 
 // --- the drop-down -------------------------------------------------------------
@@ -253,15 +366,35 @@ TEST_F(TODBAutoCompletitionEditTest, ChoosingInTheListAndClickingElsewhereWrites
     press(Qt::Key_Down);
     press(Qt::Key_Down);
     EXPECT_EQ(jud->text(), "BUCURESTI");
-    focus(after);
+    QTest::mouseClick(after, Qt::LeftButton);
+    EXPECT_EQ(focused(), after);
     EXPECT_EQ(codjudet(), "08") << "nothing written, no check";
     EXPECT_TRUE(shownTexts().isEmpty());
-    ASSERT_NE(jud->dropDown(), nullptr) << "the drop-down stays in place";
+    ASSERT_NE(jud->dropDown(), nullptr) << "the drop-down is kept for the edit's return";
+    EXPECT_FALSE(jud->dropDown()->isVisible()) << "but not left over the fields below";
 
     focus(jud);
+    EXPECT_TRUE(jud->dropDown()->isVisible());
     EXPECT_FALSE(jud->dropDown()->isEnabled());
     focus(after);
     EXPECT_EQ(codjudet(), "40") << "written when the edit itself is left";
+}
+
+TEST_F(TODBAutoCompletitionEditTest, PageDownOpensTheListAndPagesMoveByOneInAOneLineList) {
+    focus(cui);
+    type("1");
+    ASSERT_EQ(currentCui(), "11111111");
+    press(Qt::Key_PageDown);
+    ASSERT_EQ(focused(), cui->dropDown()) << "Page Down opens the list";
+    EXPECT_TRUE(cui->dropDown()->isEnabled());
+    EXPECT_EQ(currentCui(), "11111111");
+    press(Qt::Key_PageDown);
+    EXPECT_EQ(currentCui(), "12345678");
+    press(Qt::Key_PageDown);
+    EXPECT_EQ(currentCui(), "1234567890123");
+    press(Qt::Key_PageUp);
+    EXPECT_EQ(currentCui(), "12345678");
+    EXPECT_EQ(cui->text(), "12345678");
 }
 
 // --- the key write -------------------------------------------------------------
