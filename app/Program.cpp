@@ -1,0 +1,75 @@
+#include "app/Program.h"
+
+#include <QDir>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/TDecl.h"
+#include "app/TfDenumire.h"
+#include "framework/ui/Application.h"
+#include "framework/ui/Guard.h"
+
+namespace app {
+
+struct Program::Extras {};
+
+Program::Program(const std::string& databasePath) {
+    Decl_ = std::make_unique<TDecl>();
+    dm_ = std::make_unique<store::Tdm>(databasePath);
+    Decl_->attachData(*dm_);
+    fDenumire_ = std::make_unique<TfDenumire>(*dm_, Decl_.get());
+    Decl_->attachComposer(*fDenumire_);
+    extras_ = std::make_unique<Extras>();
+}
+
+Program::~Program() {
+    // Windows first: their controls are bound to the data module's record sets.
+    extras_.reset();
+    fDenumire_.reset();
+    Decl_.reset();
+    dm_.reset();
+}
+
+namespace {
+
+bool headless() {
+    const QString platform = QGuiApplication::platformName();
+    return platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
+}
+
+}  // namespace
+
+int run(int argc, char** argv) {
+    // Without any display the program still starts, offscreen, so that what
+    // stops it (a missing database, say) reaches the user on standard error.
+    const bool noDisplay = qEnvironmentVariableIsEmpty("DISPLAY") &&
+                           qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+                           qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+    if (noDisplay) qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    ui::Application application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("itmdecl"));
+
+    std::unique_ptr<Program> program;
+    try {
+        program = std::make_unique<Program>();
+    } catch (const std::exception& e) {
+        // Offscreen nobody would see the box, nor close it: standard error only.
+        if (headless()) {
+            std::fprintf(stderr, "%s\n", e.what());
+            return 1;
+        }
+        return ui::showStartupError(e);
+    }
+    if (noDisplay) {
+        std::fprintf(stderr,
+                     "Nu a fost gasit niciun ecran: programul are nevoie de o sesiune grafica (DISPLAY).\n");
+        return 1;
+    }
+    program->Decl().show();
+    const int status = QApplication::exec();
+    program.reset();
+    return status;
+}
+
+}  // namespace app

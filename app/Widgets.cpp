@@ -1,0 +1,78 @@
+#include "app/Widgets.h"
+
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QPainter>
+
+#include "framework/ui/Guard.h"
+
+namespace app {
+
+KeyHook::KeyHook(QWidget* control, Handler handler) : QObject(control), handler_(std::move(handler)) {
+    control->installEventFilter(this);
+}
+
+bool KeyHook::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return false;
+    bool consumed = false;
+    ui::guarded([&] { consumed = handler_(static_cast<QWidget*>(watched), static_cast<QKeyEvent*>(event)); });
+    return consumed;
+}
+
+RoundedShape::RoundedShape(const QColor& color, QWidget* parent) : QWidget(parent), color_(color) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void RoundedShape::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::black, 1));
+    p.setBrush(color_);
+    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+}
+
+QString withoutSeparators(const QString& text, int* pos) {
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'.' || c == u',') {
+            if (pos && i < *pos) --*pos;
+            continue;
+        }
+        out += c;
+    }
+    return out;
+}
+
+bool isAmountText(const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'-' && i == 0) continue;
+        if (c < u'0' || c > u'9') return false;
+    }
+    return true;
+}
+
+QValidator::State AmountValidator::validate(QString& input, int& pos) const {
+    input = withoutSeparators(input, &pos);
+    return isAmountText(input) ? Acceptable : Invalid;
+}
+
+QFont windowFont() {
+    // The widest caption against its room: the liquidation date label stands
+    // between x 389 and the day field at x 665, in bold.
+    static const QString widest = QStringLiteral("Data intrarii in procedura de lichidare (zzllaaaa):");
+    constexpr int room = 276;
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    for (double pt = 8.0; pt >= 6.0; pt -= 0.5) {
+        font.setPointSizeF(pt);
+        QFont bold = font;
+        bold.setBold(true);
+        if (QFontMetrics(bold).horizontalAdvance(widest) <= room) break;
+    }
+    return font;
+}
+
+}  // namespace app

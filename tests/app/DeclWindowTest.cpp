@@ -1,0 +1,316 @@
+// The main window's code entry, cancel paths, delete and closing.
+#include <QCloseEvent>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <filesystem>
+
+#include "AppFixture.h"
+#include "controls/TODBAutoCompletitionEdit.h"
+#include "framework/db/RecordSet.h"
+#include "framework/ui/TDBEdit.h"
+
+namespace apptest {
+namespace {
+
+using State = app::TDecl::State;
+using ui::Answer;
+
+class DeclWindow : public AppFixture {};
+
+TEST_F(DeclWindow, StartsInCodeEntryWithEveryControlInPlace) {
+    start();
+    app::TDecl& w = decl();
+    EXPECT_EQ(w.size(), QSize(777, 543));
+    EXPECT_EQ(w.windowTitle(),
+              QString("DAZ Evizureded Odorizez privind stabilirea comisionului datorat   v1.37"));
+    EXPECT_EQ(w.state(), State::CodeEntry);
+    EXPECT_FALSE(w.butpan->isEnabled());
+    EXPECT_FALSE(w.Image1->pixmap().isNull());
+    EXPECT_EQ(w.Image1->pixmap().size(), QSize(778, 453));
+    struct Place {
+        const char* name;
+        QRect geometry;
+    };
+    const Place places[] = {
+        {"cui", {352, 8, 121, 19}},       {"leg", {5, 6, 75, 18}},          {"aj", {5, 28, 75, 18}},
+        {"sterg", {504, 8, 75, 17}},      {"dcgb", {1, 1, 775, 453}},       {"den", {37, 10, 316, 22}},
+        {"jud", {111, 33, 241, 19}},      {"sec", {322, 56, 33, 19}},       {"fal", {479, 160, 239, 17}},
+        {"lgb", {7, 175, 762, 90}},       {"cuil", {279, 63, 105, 19}},     {"an", {713, 63, 44, 19}},
+        {"pc", {8, 272, 761, 143}},       {"c252000", {367, 31, 241, 19}},  {"DBEdit19", {367, 95, 241, 19}},
+        {"Button1", {225, 425, 150, 18}}, {"Button2", {401, 425, 150, 18}}, {"gen", {200, 4, 174, 24}},
+        {"Button6", {401, 4, 180, 25}},
+    };
+    for (const Place& p : places) {
+        auto* c = w.findChild<QWidget*>(p.name);
+        ASSERT_NE(c, nullptr) << p.name;
+        EXPECT_EQ(c->geometry(), p.geometry) << p.name;
+    }
+    // Every caption fits its control.
+    for (QPushButton* b : w.findChildren<QPushButton*>())
+        EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text().remove('&')), b->width() - 4)
+            << b->objectName().toStdString();
+    for (QLabel* l : w.findChildren<QLabel*>())
+        if (!l->text().isEmpty())
+            EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text().remove('&')), l->width())
+                << l->text().toStdString();
+}
+
+TEST_F(DeclWindow, TabOrderWalksTheCodePanelThenTheFields) {
+    start();
+    app::TDecl& w = decl();
+    w.leg->setFocus();
+    settle();
+    press(Qt::Key_Tab);
+    EXPECT_EQ(focused(), w.aj);
+    press(Qt::Key_Tab);
+    EXPECT_EQ(focused(), w.cui);
+}
+
+TEST_F(DeclWindow, StoredCodeOpensItsRecord) {
+    start();
+    app::TDecl& w = decl();
+    enterCode(kAlfa);
+    EXPECT_EQ(w.state(), State::Editing);
+    EXPECT_EQ(dm().qryFirme.state(), db::DataSetState::Edit);
+    EXPECT_EQ(field("cui"), kAlfa.toStdString());
+    EXPECT_EQ(w.den->text(), QString("S.C. ALFA S.R.L."));
+    EXPECT_EQ(w.jud->text(), QString("CLUJ"));
+    EXPECT_EQ(focused(), w.den);
+    EXPECT_TRUE(w.butpan->isEnabled());
+    EXPECT_FALSE(w.butpan->isVisible());
+    EXPECT_FALSE(w.cui->isEnabled());
+    EXPECT_FALSE(w.sterg->isEnabled());
+    EXPECT_FALSE(w.lgb->isEnabled());
+}
+
+TEST_F(DeclWindow, BeginningOfAStoredCodeCompletesToIt) {
+    start();
+    app::TDecl& w = decl();
+    w.pc->setCurrentIndex(3);
+    enterCode(kFaliment.left(4));
+    EXPECT_EQ(w.cui->text(), kFaliment);
+    EXPECT_EQ(w.state(), State::Editing);
+    EXPECT_EQ(field("cui"), kFaliment.toStdString());
+    EXPECT_EQ(dm().qryFirme.state(), db::DataSetState::Edit);
+    EXPECT_TRUE(w.lgb->isEnabled());
+    EXPECT_EQ(w.pc->currentIndex(), 0);
+}
+
+TEST_F(DeclWindow, ShortenedCompletionOpensTheTypedCodeNotTheCompletedOne) {
+    // 19 completes to the stored 19000001; Delete drops the completed tail, and
+    // Enter must start the organisation 19, not open 19000001 in its place.
+    start();
+    app::TDecl& w = decl();
+    w.cui->setFocus();
+    settle();
+    type("19");
+    EXPECT_EQ(w.cui->text(), kAlfa2);
+    press(Qt::Key_Delete);
+    ASSERT_EQ(w.cui->text(), QString("19"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(w.state(), State::Editing);
+    EXPECT_EQ(dm().qryFirme.state(), db::DataSetState::Insert);
+    EXPECT_EQ(field("cui"), "19");
+    dialogs.verify();
+}
+
+TEST_F(DeclWindow, NewCodeAppendsARow) {
+    start();
+    app::TDecl& w = decl();
+    enterCode(kNew);
+    EXPECT_EQ(w.state(), State::Editing);
+    EXPECT_EQ(dm().qryFirme.state(), db::DataSetState::Insert);
+    EXPECT_EQ(field("cui"), kNew.toStdString());
+    EXPECT_EQ(field("faliment"), "0");
+    EXPECT_EQ(w.den->text(), QString("Click pentru stabilire denumire"));
+    EXPECT_FALSE(w.butpan->isEnabled());
+    EXPECT_EQ(focused(), w.den);
+}
+
+TEST_F(DeclWindow, RefusedCodesLeaveCodeEntry) {
+    start();
+    app::TDecl& w = decl();
+    struct Case {
+        const char* code;
+        ui::BoxKind kind;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"7", ui::BoxKind::Information, "Atentie, cod fiscal eronat !!!"},
+        {"18", ui::BoxKind::Information, "Atentie, cod fiscal eronat !!!"},
+        {"1234567897", ui::BoxKind::Information, "Atentie, cod fiscal eronat !!!"},
+        {"12A", ui::BoxKind::Error, "'A' is not a valid integer value"},
+    };
+    for (const Case& c : cases) {
+        if (c.kind == ui::BoxKind::Information)
+            dialogs.expectInformation(c.text, "Atentie");
+        else
+            dialogs.expectError(c.text);
+        enterCode(c.code);
+        EXPECT_EQ(w.state(), State::CodeEntry) << c.code;
+        EXPECT_EQ(dm().qryFirme.state(), db::DataSetState::Browse) << c.code;
+        dialogs.verify();
+    }
+    // Enter on an empty box never reaches the code check.
+    dialogs.expectInformation("Pentru a continua trebuie sa selectati/adaugati o valoare");
+    w.cui->setFocus();
+    settle();
+    w.cui->selectAll();
+    press(Qt::Key_Backspace);
+    ASSERT_EQ(w.cui->text(), QString());
+    press(Qt::Key_Return);
+    EXPECT_EQ(w.state(), State::CodeEntry);
+    dialogs.verify();
+}
+
+TEST_F(DeclWindow, DeleteAsksAndActsOnAnythingButNo) {
+    start();
+    app::TDecl& w = decl();
+    w.cui->setFocus();
+    settle();
+    type(kAlfa);
+    dialogs.expectConfirm("Sigur doriti sa stergeti firma ?", Answer::No);
+    w.sterg->click();
+    settle();
+    EXPECT_EQ(count("cui = '12345674'"), 1);
+
+    dialogs.expectConfirm("Sigur doriti sa stergeti firma ?", Answer::Yes);
+    w.sterg->click();
+    settle();
+    EXPECT_EQ(count("cui = '12345674'"), 0);
+    EXPECT_EQ(count(), 2);
+    EXPECT_EQ(dm().qryFirme.recordCount(), 2);
+    EXPECT_EQ(focused(), w.cui);
+
+    // The code is gone now: the message, no question.
+    dialogs.expectMessage("Nu puteti sterge o firma care nu exista");
+    w.sterg->click();
+    settle();
+    // A code typed but never stored.
+    w.cui->setText(kNew);
+    dialogs.expectMessage("Nu puteti sterge o firma care nu exista");
+    w.sterg->click();
+    settle();
+    dialogs.verify();
+    EXPECT_EQ(count(), 2);
+}
+
+TEST_F(DeclWindow, CancelWithNoKeepsTheChangesAndWithYesDropsThem) {
+    start();
+    app::TDecl& w = decl();
+    enterCode(kAlfa);
+    fill(w.str, "NOUA");
+    dialogs.expectConfirm("Renuntati la actualizarea datelor ?", Answer::No);
+    press(Qt::Key_Escape);
+    EXPECT_EQ(w.state(), State::Editing);
+    EXPECT_EQ(focused(), w.str);
+    EXPECT_EQ(w.str->text(), QString("NOUA"));
+
+    dialogs.expectConfirm("Renuntati la actualizarea datelor ?", Answer::Yes);
+    w.Button2->click();
+    settle();
+    EXPECT_EQ(w.state(), State::CodeEntry);
+    EXPECT_EQ(focused(), w.cui);
+    EXPECT_EQ(dm().qryFirme.state(), db::DataSetState::Browse);
+    EXPECT_EQ(field("str"), "MOTILOR");
+    EXPECT_EQ(count("str = 'NOUA'"), 0);
+    dialogs.verify();
+}
+
+TEST_F(DeclWindow, EscYesInAFieldDropsANewRow) {
+    start();
+    app::TDecl& w = decl();
+    enterCode(kNew);
+    fill(w.loc, "ARAD");
+    dialogs.expectConfirm("Renuntati la actualizarea datelor ?", Answer::Yes);
+    press(Qt::Key_Escape);
+    EXPECT_EQ(w.state(), State::CodeEntry);
+    EXPECT_EQ(dm().qryFirme.recordCount(), 3);
+    EXPECT_EQ(count(), 3);
+    EXPECT_TRUE(w.cui->isEnabled());
+    EXPECT_TRUE(w.sterg->isEnabled());
+    dialogs.verify();
+}
+
+TEST_F(DeclWindow, EscYesWithAWrongValueInACheckedFieldLeavesNoBoxBehind) {
+    start();
+    app::TDecl& w = decl();
+    enterCode(kFaliment);
+    for (QWidget* checked : {static_cast<QWidget*>(w.cuil), static_cast<QWidget*>(w.an)}) {
+        if (checked == w.cuil)
+            fill(w.cuil, "18");
+        else
+            fill(w.an, "2005x");
+        dialogs.expectConfirm("Renuntati la actualizarea datelor ?", Answer::Yes);
+        press(Qt::Key_Escape);
+        EXPECT_EQ(w.state(), State::CodeEntry);
+        EXPECT_EQ(focused(), w.cui);
+        dialogs.verify();  // nothing but the question
+        enterCode(kFaliment);
+    }
+}
+
+TEST_F(DeclWindow, CloseBoxWhileEditingAsks) {
+    start();
+    app::TDecl& w = decl();
+    enterCode(kAlfa);
+    fill(w.str, "ALTA");
+    dialogs.expectConfirm("Renuntati la actualizarea datelor ?", Answer::No);
+    EXPECT_FALSE(w.close());
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(w.str->text(), QString("ALTA"));
+    EXPECT_EQ(w.state(), State::Editing);
+
+    dialogs.expectConfirm("Renuntati la actualizarea datelor ?", Answer::Yes);
+    EXPECT_TRUE(w.close());
+    EXPECT_EQ(dm().qryFirme.state(), db::DataSetState::Browse);
+    EXPECT_EQ(count("str = 'ALTA'"), 0);
+    dialogs.verify();
+}
+
+TEST_F(DeclWindow, EscInCodeEntryAsksBeforeLeaving) {
+    start();
+    app::TDecl& w = decl();
+    w.cui->setFocus();
+    settle();
+    dialogs.expectConfirm("Parasiti aplicatia ?", Answer::No);
+    press(Qt::Key_Escape);
+    EXPECT_TRUE(w.isVisible());
+    w.aj->setFocus();
+    settle();
+    dialogs.expectConfirm("Parasiti aplicatia ?", Answer::Yes);
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(w.isVisible());
+    dialogs.verify();
+}
+
+TEST_F(DeclWindow, MissingPictureIsReportedAndTheWindowOpens) {
+    std::filesystem::remove(dir.file("Itm.jpg"));
+    dialogs.expectError("Imaginea 'Itm.jpg' nu exista in directorul de lucru.");
+    start();
+    EXPECT_TRUE(decl().Image1->pixmap().isNull());
+    EXPECT_EQ(decl().state(), State::CodeEntry);
+    dialogs.verify();
+}
+
+TEST_F(DeclWindow, BrokenPictureIsReported) {
+    {
+        QFile f(QString::fromStdString(dir.file("Itm.jpg")));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        const QByteArray head = f.read(600);
+        f.resize(0);
+        f.write(head);
+    }
+    dialogs.expectError(
+        "Imaginea 'Itm.jpg' nu este o imagine JPEG valida (Invalid JPEG file structure: missing SOS "
+        "marker).");
+    start();
+    dialogs.verify();
+    EXPECT_TRUE(decl().Image1->pixmap().isNull());
+}
+
+}  // namespace
+}  // namespace apptest

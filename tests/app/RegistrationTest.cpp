@@ -1,0 +1,263 @@
+// Registering a declaration: the checks one by one, the save, the registered
+// state and back; the Bucharest rules, the liquidator, a save the database refuses.
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "AppFixture.h"
+#include "controls/TODBAutoCompletitionEdit.h"
+#include "framework/db/Connection.h"
+#include "framework/db/RecordSet.h"
+#include "framework/ui/TDBCheckBox.h"
+#include "framework/ui/TDBEdit.h"
+
+namespace apptest {
+namespace {
+
+using State = app::TDecl::State;
+
+class Registration : public AppFixture {
+  protected:
+    // The composer, driven from the keyboard: S.C. stays, the name, S.R.L. stays.
+    void composeName(const QString& name) {
+        dialogs.expectModal(
+            [name](QDialog& d) {
+                auto& f = static_cast<app::TfDenumire&>(d);
+                activate(d);
+                EXPECT_EQ(QApplication::focusWidget(), f.prefixButtons[0]);
+                press(Qt::Key_Return);  // to the name
+                EXPECT_EQ(QApplication::focusWidget(), f.den);
+                type(name);
+                press(Qt::Key_Return);  // to S.R.L.
+                EXPECT_EQ(QApplication::focusWidget(), f.sufixButtons[0]);
+                press(Qt::Key_Return);  // stores and closes
+                EXPECT_EQ(d.result(), QDialog::Accepted);
+            },
+            "fDenumire");
+    }
+    void reactivate() {
+        activate(decl());
+        settle();
+    }
+    // A check that stops: its message and the focus on the field to correct.
+    void expectStop(const char* message, QWidget* focus) {
+        dialogs.expectMessage(message);
+        decl().Button1->click();
+        settle();
+        dialogs.verify();
+        EXPECT_EQ(decl().state(), State::Editing) << message;
+        EXPECT_EQ(focused(), focus) << message;
+    }
+    // Chooses a county in a county box by typing its beginning, then Enter.
+    void chooseCounty(controls::TODBAutoCompletitionEdit* box, const QString& beginning) {
+        fill(box, beginning);
+        press(Qt::Key_Return);
+    }
+};
+
+TEST_F(Registration, NewOrganisationFromNameToRegisteredAndBack) {
+    start();
+    app::TDecl& w = decl();
+    enterCode(kNew);
+    ASSERT_EQ(focused(), w.den);
+
+    composeName("alfa nou");
+    press(Qt::Key_Return);  // on den: the composer
+    reactivate();
+    dialogs.verify();
+    EXPECT_EQ(w.den->text(), QString("S.C. ALFA NOU S.R.L."));
+    EXPECT_EQ(field("prefix"), "1");
+    EXPECT_EQ(field("sufix"), "1");
+    EXPECT_EQ(focused(), w.jud);
+
+    // Leaving the empty county box is refused as well: its own message follows.
+    dialogs.expectMessage("Va rugam sa completati campul 'Judet'");
+    dialogs.expectInformation("Pentru a continua trebuie sa selectati/adaugati o valoare");
+    w.Button1->click();
+    settle();
+    dialogs.verify();
+    EXPECT_EQ(focused(), w.jud);
+    chooseCounty(w.jud, "CL");
+    EXPECT_EQ(w.jud->text(), QString("CLUJ"));
+    EXPECT_EQ(field("codjudet"), "12");
+    EXPECT_EQ(focused(), w.loc);
+    expectStop("Va rugam sa completati campul 'localitate'", w.loc);
+    fill(w.loc, "turda");
+    press(Qt::Key_Return);
+    EXPECT_EQ(focused(), w.str);  // the sector is skipped outside Bucharest
+    expectStop("Va rugam sa completati campul 'strada'", w.str);
+    fill(w.str, "   ");  // blanks count as empty
+    expectStop("Va rugam sa completati campul 'strada'", w.str);
+    fill(w.str, "Lunga");
+    expectStop("Va rugam sa completati campul 'Nume reprezentant'", w.nrep);
+    fill(w.nrep, "Pop");
+    expectStop("Va rugam sa completati campul 'Prenume reprezentant'", w.prep);
+    fill(w.prep, "Ana");
+    expectStop("Va rugam sa completati campul 'Functie reprezentant'", w.frep);
+    fill(w.frep, "Administrator, asociat");
+
+    w.Button1->click();
+    settle();
+    dialogs.verify();
+    EXPECT_EQ(w.state(), State::Registered);
+    EXPECT_TRUE(w.butpan->isVisible());
+    EXPECT_TRUE(w.butpan->isEnabled());
+    EXPECT_FALSE(w.dcgb->isEnabled());
+    EXPECT_EQ(focused(), w.gen);
+    EXPECT_EQ(dm().qryFirme.state(), db::DataSetState::Browse);
+    EXPECT_EQ(field("cui"), kNew.toStdString());
+    EXPECT_NE(field("id"), "");
+    ASSERT_EQ(count("cui = '34567892'"), 1);
+    EXPECT_EQ(
+        count("cui = '34567892' and nr = 'F.N.' and banca = 'fara banca' and cont = 'fara iban' "
+              "and loc = 'TURDA' and str = 'LUNGA' and funcrep = 'ADMINISTRATOR  ASOCIAT' and sector = 0 "
+              "and faliment = 0 and lcui = '0' and c252000 = 0"),
+        1);
+
+    press(Qt::Key_Escape);  // on gen
+    EXPECT_EQ(w.state(), State::CodeEntry);
+    EXPECT_FALSE(w.butpan->isVisible());
+    EXPECT_FALSE(w.butpan->isEnabled());
+    EXPECT_EQ(focused(), w.cui);
+}
+
+TEST_F(Registration, EmptyNameOpensTheComposerAndStops) {
+    start();
+    app::TDecl& w = decl();
+    enterCode(kNew);
+    dialogs.expectMessage("Va rugam sa completati campul 'denumire'");
+    dialogs.expectModal(QDialog::Rejected, "fDenumire");
+    w.Button1->click();
+    reactivate();
+    dialogs.verify();
+    EXPECT_EQ(w.state(), State::Editing);
+    EXPECT_EQ(w.focusWidget(), w.den);
+    // Opening stored the S.C. ... S.R.L. defaults: the caption shows them around an empty name.
+    EXPECT_EQ(w.den->text(), QString("S.C.  S.R.L."));
+}
+
+TEST_F(Registration, BucharestNeedsASectorAndSetsTheLocality) {
+    start();
+    app::TDecl& w = decl();
+    enterCode(kAlfa);  // CLUJ
+    chooseCounty(w.jud, "BUC");
+    EXPECT_EQ(w.jud->text(), QString("BUCURESTI"));
+    EXPECT_EQ(field("loc"), "BUCURESTI");
+    EXPECT_TRUE(w.sec->isEnabled());
+    EXPECT_EQ(focused(), w.sec);
+    EXPECT_EQ(field("sector"), "0");  // an edited row keeps its sector: it was 0
+    expectStop("Completati corect campul sector", w.sec);
+    fill(w.loc, "ALTCEVA");
+    fill(w.sec, "3");
+    w.Button1->click();
+    settle();
+    EXPECT_EQ(w.state(), State::Registered);
+    EXPECT_EQ(count("cui = '12345674' and loc = 'BUCURESTI' and sector = 3 and codjudet = '40'"), 1);
+
+    // Back to another county: the sector becomes 0 and its field is disabled.
+    press(Qt::Key_Escape);
+    enterCode(kAlfa);
+    chooseCounty(w.jud, "CLU");
+    EXPECT_FALSE(w.sec->isEnabled());
+    EXPECT_EQ(field("sector"), "0");
+    w.Button1->click();
+    settle();
+    EXPECT_EQ(count("cui = '12345674' and sector = 0 and codjudet = '12'"), 1);
+}
+
+TEST_F(Registration, LiquidatorChecksAndTheLiquidationDate) {
+    start();
+    app::TDecl& w = decl();
+    enterCode(kAlfa);
+    EXPECT_FALSE(w.lgb->isEnabled());
+    w.fal->setFocus();
+    settle();
+    press(Qt::Key_Space);
+    EXPECT_TRUE(w.fal->isChecked());
+    EXPECT_TRUE(w.lgb->isEnabled());
+    EXPECT_EQ(field("faliment"), "1");
+
+    expectStop("Va rugam sa completati campul 'CUI Lichidator'", w.cuil);
+    fill(w.cuil, "1234567897");  // ten digits: refused, first by the field's own exit check
+    dialogs.expectMessage("CUI/CNP lichidator incorect!");
+    expectStop("Va rugam sa completati campul 'CUI Lichidator'", w.cuil);
+    fill(w.cuil, "2850101000002");
+    expectStop("Va rugam sa completati campul 'Denumire Lichidator'", w.denl);
+    fill(w.denl, "Lichid");
+    expectStop("Va rugam sa completati campul 'Judet Lichidator'", w.judl);
+    chooseCounty(w.judl, "BUC");
+    EXPECT_EQ(focused(), w.lsec);
+    EXPECT_EQ(field("lloc"), "BUCURESTI");
+    fill(w.lstr, "Vie");
+    expectStop("Completati corect campul sector lichidator", w.lsec);
+    fill(w.lsec, "2");
+
+    struct Date {
+        const char *day, *month, *year;
+        bool valid;
+    };
+    const Date dates[] = {
+        {"29", "02", "2005", false}, {"31", "04", "2005", false}, {"00", "01", "2005", false},
+        {"", "01", "2005", false},   {"29", "02", "2004", true},
+    };
+    for (const Date& d : dates) {
+        w.zi->setText(d.day);
+        w.luna->setText(d.month);
+        w.an->setText(d.year);
+        for (ui::TDBEdit* e : {w.zi, w.luna, w.an})
+            e->setModified(true);
+        if (!d.valid) {
+            expectStop("Data incorecta!\nVa rugam sa completati corect campurile!", w.zi);
+            continue;
+        }
+        w.Button1->click();
+        settle();
+        dialogs.verify();
+        EXPECT_EQ(w.state(), State::Registered);
+    }
+    EXPECT_EQ(count("cui = '12345674' and faliment = 1 and lcui = '2850101000002' and lloc = 'BUCURESTI' "
+                    "and lsector = 2 and lnr = 'F.N.' and lzi = 29 and lln = 2 and lan = 2004"),
+              1);
+}
+
+TEST_F(Registration, UntickingBankruptcyWipesTheLiquidatorOnSaving) {
+    start();
+    app::TDecl& w = decl();
+    enterCode(kFaliment);
+    ASSERT_TRUE(w.lgb->isEnabled());
+    w.fal->click();
+    settle();
+    EXPECT_FALSE(w.lgb->isEnabled());
+    w.Button1->click();
+    settle();
+    EXPECT_EQ(w.state(), State::Registered);
+    EXPECT_EQ(count("cui = '23456783' and faliment = 0 and lcui = '0' and lsector = 0 and ldenumire = ' '"),
+              1);
+}
+
+TEST_F(Registration, RefusedSaveKeepsEditingAndEverythingTyped) {
+    start();
+    app::TDecl& w = decl();
+    enterCode(kAlfa);
+    fill(w.str, "Noua");
+    // The database file turns read-only under the running program.
+    dm().con.exec("PRAGMA query_only = 1");
+    dialogs.expectError("attempt to write a readonly database");
+    w.Button1->click();
+    settle();
+    dialogs.verify();
+    EXPECT_EQ(w.state(), State::Editing);
+    EXPECT_EQ(dm().qryFirme.state(), db::DataSetState::Edit);
+    EXPECT_EQ(w.str->text(), QString("NOUA"));
+    EXPECT_EQ(field("str"), "NOUA");
+
+    // Writable again: the same click saves what was typed.
+    dm().con.exec("PRAGMA query_only = 0");
+    w.Button1->click();
+    settle();
+    EXPECT_EQ(w.state(), State::Registered);
+    EXPECT_EQ(count("cui = '12345674' and str = 'NOUA'"), 1);
+}
+
+}  // namespace
+}  // namespace apptest
