@@ -289,6 +289,19 @@ const QString kNotes =
     }
         .join(QLatin1Char('\n'));
 
+// The auto-width values and the x where the next element of their line begins (less 1 mm).
+struct GrowthLimit {
+    const char* name;
+    double right;
+};
+const GrowthLimit kGrowthLimits[] = {
+    {"QRDBText19", 100.6},  // liquidator's name, before "Judet"
+    {"QRDBText20", 162.0},  // liquidator's county, before "Localitatea"
+    {"QRDBText22", 64.6},   // representative's surname, before "Prenumele"
+    {"QRDBText23", 153.5},  // first name, before "Data"
+    {"QRDBText24", 184.4},  // function, to the band's edge
+};
+
 report::Element toElement(const Row& r, int lineNo) {
     report::Element e;
     e.kind = r.kind;
@@ -329,6 +342,14 @@ report::Element toElement(const Row& r, int lineNo) {
     e.penWidth = (r.flags & kPen2) ? 2 : 1;
     // An amount too wide for its cell would lose digits to wrapping: it prints smaller instead.
     if (r.group == G::SectionB && (r.kind == K::Sum || r.kind == K::Column)) e.minPointSize = 5;
+    // A fixed heading that would lose a word to the height of its rectangle ("neachitate la 31")
+    // prints a little smaller; the name elements keep their two lines, as designed.
+    if (r.kind == K::Label && (r.flags & kWrap) && e.name != QLatin1String("densus") &&
+        e.name != QLatin1String("den"))
+        e.minPointSize = r.points - 1.5;
+    // A value that grows with its text stops before the next element of its line.
+    for (const GrowthLimit& g : kGrowthLimits)
+        if (e.name == QLatin1String(g.name)) e.maxWidth = g.right - r.x;
     return e;
 }
 

@@ -186,6 +186,7 @@ Page Report::layout() {
         b.clip = e.clip;
         b.opaque = !e.transparent;
         b.minPointSize = e.minPointSize;
+        b.maxWidth = e.maxWidth;
         page.items.push_back(layoutText(b));
     }
     for (const Element& e : titleBand.elements) {

@@ -52,7 +52,8 @@ struct Element {
     bool clip = false;
     bool transparent = false;
     bool enabled = true;      // switched off: nothing drawn, not even the background
-    double minPointSize = 0;  // above 0: shrink a text too wide for one line (TextBlock)
+    double minPointSize = 0;  // above 0: shrink rather than lose words or digits (TextBlock)
+    double maxWidth = 0;      // autoSize, above 0: the widest the element grows (TextBlock)
     double penWidth = 1;      // Box, lines: in 1/96 inch
 };
 

@@ -111,10 +111,17 @@ QStringList wrapParagraph(const QString& paragraph, const QFontMetricsF& fm, dou
     return lines;
 }
 
-// The longest start of `text` whose last letter starts before `avail` (mm) from the left.
-QString cutAtEdge(const QString& text, const QFontMetricsF& fm, double avail) {
+// The longest start of `text` whose last letter starts before `avail` (mm) from the left
+// (that letter is then cut by the clip), or with partial false, ends before it.
+QString cutAtEdge(const QString& text, const QFontMetricsF& fm, double avail, bool partial) {
     const double availPx = avail / 25.4 * kReferenceDpi;
     if (fm.horizontalAdvance(text) <= availPx) return text;
+    if (!partial) {
+        qsizetype n = text.size();
+        while (n > 0 && fm.horizontalAdvance(text.left(n)) > availPx)
+            --n;
+        return text.left(n);
+    }
     // Letters kept: those whose left edge (the advance of what precedes them) is < avail.
     qsizetype lo = 0, hi = text.size();  // advance(left(lo)) < avail holds for lo = 0
     while (lo < hi) {
@@ -159,11 +166,49 @@ double textWidthMm(const FontSpec& spec, const QString& text) {
     return pxToMm(measurer().metrics(spec).horizontalAdvance(text));
 }
 
+namespace {
+
+// The lines of a block in its font: wrapped (and cut to the height) or one per paragraph.
+// `lost` tells whether wrapping dropped lines or had to break a word between letters.
+QStringList blockLines(const TextBlock& b, const QFontMetricsF& fm, const FontMetricsMm& m, bool* lost) {
+    const QStringList paragraphs = b.text.split(QLatin1Char('\n'));
+    if (!b.wrap || b.autoSize) {
+        if (lost) {
+            *lost = false;
+            for (const QString& p : paragraphs)
+                *lost = *lost || pxToMm(fm.horizontalAdvance(p)) > b.rect.w + 1e-6;
+        }
+        return paragraphs;
+    }
+    QStringList lines;
+    for (const QString& p : paragraphs)
+        lines += wrapParagraph(p, fm, b.rect.w);
+    // Keep the lines that fit wholly in the height, at least the first.
+    qsizetype keep = 1;
+    while (keep < lines.size() && keep * m.lineSpacing + m.height <= b.rect.h + kFitTolerance)
+        ++keep;
+    if (lost) {
+        // Words are whole when the kept lines hold as many blanks-separated words as the text.
+        const auto words = [](const QStringList& l) {
+            return l.join(QLatin1Char(' ')).split(QLatin1Char(' '), Qt::SkipEmptyParts).size();
+        };
+        *lost = keep < lines.size() || words(lines) != words(paragraphs);
+    }
+    return lines.mid(0, keep);
+}
+
+}  // namespace
+
 TextItem layoutText(const TextBlock& block) {
     TextBlock b = block;
-    if (b.minPointSize > 0 && !b.autoSize && !b.text.contains(QLatin1Char('\n'))) {
-        while (b.font.pointSize - 0.5 >= b.minPointSize - 1e-9 && textWidthMm(b.font, b.text) > b.rect.w)
+    // A smaller size rather than lost words or digits, when the block allows it.
+    if (b.minPointSize > 0 && !b.autoSize) {
+        bool lost = true;
+        while (true) {
+            blockLines(b, measurer().metrics(b.font), fontMetricsMm(b.font), &lost);
+            if (!lost || b.font.pointSize - 0.5 < b.minPointSize - 1e-9) break;
             b.font.pointSize -= 0.5;
+        }
     }
     const QFontMetricsF& fm = measurer().metrics(b.font);
     const FontMetricsMm m = fontMetricsMm(b.font);
@@ -177,25 +222,17 @@ TextItem layoutText(const TextBlock& block) {
     item.opaque = b.opaque;
     item.clip = !b.autoSize && (b.wrap || b.clip);
 
-    const QStringList paragraphs = b.text.split(QLatin1Char('\n'));
-    QStringList lines;
-    if (b.wrap && !b.autoSize) {
-        for (const QString& p : paragraphs)
-            lines += wrapParagraph(p, fm, b.rect.w);
-        // Keep the lines that fit wholly in the height, at least the first.
-        qsizetype keep = 1;
-        while (keep < lines.size() && keep * m.lineSpacing + m.height <= b.rect.h + kFitTolerance)
-            ++keep;
-        lines = lines.mid(0, keep);
-    } else {
-        lines = paragraphs;
-    }
-
+    const QStringList lines = blockLines(b, fm, m, nullptr);
+    bool cut = b.clip && !b.autoSize;
     if (b.autoSize) {
         double widest = 0;
         for (const QString& l : lines)
             widest = std::max(widest, pxToMm(fm.horizontalAdvance(l)));
         item.rect.w = widest;
+        if (b.maxWidth > 0 && widest > b.maxWidth) {
+            item.rect.w = b.maxWidth;
+            item.clip = cut = true;
+        }
     }
 
     for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -206,8 +243,8 @@ TextItem layoutText(const TextBlock& block) {
             x += (item.rect.w - width) / 2;
         else if (b.align == Align::Right)
             x += item.rect.w - width;
-        if (b.clip && !b.autoSize && x + width > item.rect.right()) {
-            text = cutAtEdge(text, fm, item.rect.right() - x);
+        if (cut && x + width > item.rect.right()) {
+            text = cutAtEdge(text, fm, item.rect.right() - x, !b.autoSize);
             width = pxToMm(fm.horizontalAdvance(text));
         }
         item.lines.push_back({text, x, item.rect.y + i * m.lineSpacing + m.ascent, width});

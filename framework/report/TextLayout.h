@@ -51,9 +51,12 @@ struct TextBlock {
     bool wrap = false;
     bool clip = false;
     bool opaque = true;
-    // Above 0: a text wider than the rectangle is drawn in a smaller size, down to this many
-    // points, so that it fits on one line (figures must never lose digits to wrapping).
+    // Above 0: a text that would lose words or letters (lines beyond the height, a word broken
+    // or cut) is drawn in a smaller size, by half points down to this one, until it fits.
     double minPointSize = 0;
+    // autoSize only, above 0: the width grows no further than this; the letters that do not
+    // fit wholly are left out.
+    double maxWidth = 0;
 };
 
 TextItem layoutText(const TextBlock& block);

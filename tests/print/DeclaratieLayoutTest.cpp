@@ -2,6 +2,7 @@
 // masks, wrap and clip, the rLunff shifts, boxes and lines over the texts.
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
 #include <QStringList>
 
 #include "PrintFixture.h"
@@ -278,7 +279,7 @@ TEST_F(DeclaratieLayout, BoxesAndLinesLieOverTheTextsAndMeetOnlyTheHeadingOfSect
     }
 }
 
-TEST_F(DeclaratieLayout, EveryTextStaysInsideItsRectangle) {
+TEST_F(DeclaratieLayout, EveryTextStaysInsideItsRectangleAndNoFixedTextLosesAWord) {
     add({{"cui", "1234567890123"},
          {"faliment", "1"},
          {"prefix", "1"},
@@ -287,8 +288,10 @@ TEST_F(DeclaratieLayout, EveryTextStaysInsideItsRectangle) {
          {"loc", "BUCURESTI"},
          {"sector", "3"},
          {"numerep", "POPESCU"},
-         {"prenumerep", "ION"}});
-    for (const char* cod : {"1234567890123"}) {
+         {"prenumerep", "ION"},
+         {"ldenumire", "CASA DE INSOLVENTA TRANSILVANIA SPRL SI ASOCIATII"}});
+    add({{"cui", "42"}, {"faliment", "0"}});
+    for (const char* cod : {"1234567890123", "42"}) {
         const Page page = pageOf(cod);
         for (const auto& item : page.items) {
             const TextItem* t = std::get_if<TextItem>(&item);
@@ -300,8 +303,30 @@ TEST_F(DeclaratieLayout, EveryTextStaysInsideItsRectangle) {
                 EXPECT_LE(l.x + l.width, t->rect.right() + 1e-6) << t->name.toStdString();
                 EXPECT_LE(l.baseline + m.descent, t->rect.bottom() + 0.05) << t->name.toStdString();
             }
+            // Fixed texts print every word ("neachitate la 31" in 24.6 mm prints a little smaller).
+            const report::Element* e = reports->rLun.report.findElement(t->name);
+            if (e && (e->kind == report::ElementKind::Label || e->kind == report::ElementKind::Memo) &&
+                t->name != "den" && t->name != "densus") {
+                QStringList words;
+                for (const auto& l : t->lines)
+                    words += l.text.split(' ', Qt::SkipEmptyParts);
+                EXPECT_EQ(words, t->text.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts))
+                    << t->name.toStdString();
+            }
         }
     }
+}
+
+TEST_F(DeclaratieLayout, AGrowingValueStopsBeforeTheNextElementOfItsLine) {
+    add({{"cui", "1"},
+         {"faliment", "1"},
+         {"ldenumire", "CASA DE INSOLVENTA TRANSILVANIA SPRL SI ASOCIATII"}});
+    const Page page = pageOf("1");
+    const TextItem* name = page.text("QRDBText19");
+    const TextItem* judet = page.text("QRLabel29");
+    EXPECT_LT(name->lines[0].x + name->lines[0].width, judet->rect.x - 0.9);
+    EXPECT_TRUE(name->text.startsWith(name->lines[0].text));
+    EXPECT_LT(name->lines[0].text.size(), name->text.size());
 }
 
 }  // namespace

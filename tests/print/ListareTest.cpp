@@ -129,7 +129,8 @@ TEST_F(Listare, PdfWordsStandWhereTheDisplayListPutsThem) {
     const QString fonts = testsupport::pdfFonts(path);
     EXPECT_TRUE(fonts.contains("LiberationSans-Bold")) << fonts.toStdString();
     for (const QString& line : fonts.split('\n').mid(2))  // every font embedded (column emb)
-        if (!line.trimmed().isEmpty()) EXPECT_TRUE(line.contains(QRegularExpression("Identity-H +yes"))) << line.toStdString();
+        if (!line.trimmed().isEmpty())
+            EXPECT_TRUE(line.contains(QRegularExpression("Identity-H +yes"))) << line.toStdString();
 }
 
 TEST_F(Listare, PdfFilesForEveryOrganisation) {

@@ -106,6 +106,21 @@ TEST(TextLayout, AutoWidthFollowsTheTextFromX) {
     EXPECT_EQ(t.lines[0].text, b.text);
 }
 
+TEST(TextLayout, AutoWidthStopsAtItsLimitWithWholeLetters) {
+    TextBlock b = block("CASA DE INSOLVENTA TRANSILVANIA SPRL", 15, 4.5);
+    b.autoSize = true;
+    b.maxWidth = 40;
+    const report::TextItem t = report::layoutText(b);
+    EXPECT_EQ(t.rect.w, 40);
+    EXPECT_TRUE(t.clip);
+    ASSERT_EQ(t.lines.size(), 1u);
+    EXPECT_TRUE(b.text.startsWith(t.lines[0].text));
+    EXPECT_LE(t.lines[0].width, 40);
+    EXPECT_GT(report::textWidthMm(b.font, b.text.left(t.lines[0].text.size() + 1)), 40);
+    b.text = "SCURT";
+    EXPECT_LT(report::layoutText(b).rect.w, 40);
+}
+
 TEST(TextLayout, AlignmentPlacesTheLineInsideTheRectangle) {
     struct Case {
         Align align;
