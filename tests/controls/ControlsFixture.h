@@ -49,19 +49,6 @@ class ControlsFixture : public ::testing::Test {
     ui::ScriptedDialogs dialogs;
 };
 
-// Counts the focus-in events a widget receives.
-class FocusInCounter : public QObject {
-  public:
-    explicit FocusInCounter(QWidget* w) { w->installEventFilter(this); }
-    int count = 0;
-
-  protected:
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::FocusIn) ++count;
-        return false;
-    }
-};
-
 // Counts every focus event a widget receives: in, out, and the notice that the
 // focus is about to go.
 class FocusEventCounter : public QObject {

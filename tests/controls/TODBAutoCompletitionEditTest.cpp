@@ -510,14 +510,14 @@ TEST_F(TODBAutoCompletitionEditTest, LeavingWithoutAValueIsRefusedOnceAndTheFocu
         focus(edit);
         type(c.typed);
         QPointer<TODBListBox> list = edit->dropDown();
-        FocusInCounter afterFocus(after);
+        FocusEventCounter afterFocus(after);
 
         dialogs.expectInformation(kMissing);
         after->setFocus(Qt::OtherFocusReason);
         settle();
         EXPECT_EQ(focused(), edit);
         EXPECT_EQ(shownTexts().mid(base), QStringList{kMissing});
-        EXPECT_EQ(afterFocus.count, 0) << "the other control is never entered";
+        EXPECT_EQ(afterFocus.count, 0) << "the other control hears nothing of it";
         EXPECT_EQ(exits, 1);
         EXPECT_EQ(enters, 2) << "left, refused, entered again";
         EXPECT_EQ(edit->dropDown(), list.data()) << "the re-entry keeps the drop-down";
