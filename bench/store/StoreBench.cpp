@@ -1,5 +1,6 @@
 // Opening and refreshing qryFirme against a bare sqlite3_step loop over the same
-// select, locating by fiscal code, and the memory of the open record set.
+// select, locating by fiscal code, locating names with Romanian letters against
+// plain ones, and the memory of the open record set.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sqlite3.h>
@@ -10,6 +11,7 @@
 #include "GeneratedFirme.h"
 #include "RatioReporter.h"
 #include "framework/db/Connection.h"
+#include "framework/db/Query.h"
 #include "framework/db/RecordSet.h"
 #include "store/Columns.h"
 
@@ -124,6 +126,59 @@ void BM_FirstLocateWithIndexBuild(benchmark::State& state) {
     }
 }
 
+// 100000 names in capitals, plain or with Romanian letters, in a database of their own.
+void fillNames(db::Connection& con, bool romanian) {
+    con.exec("create table t (id INTEGER PRIMARY KEY, denumire TEXT); BEGIN");
+    db::Query ins(con, "insert into t (denumire) values (?)");
+    const std::string stem =
+        romanian ? "ȘTEFĂNESCU ȚĂRANU ÎNTREPRINDERE " : "STEFANESCU TARANU INTREPRINDERE ";
+    for (int i = 0; i < 100000; ++i) {
+        ins.reset();
+        ins.bind(1, stem + std::to_string(i));
+        ins.run();
+    }
+    con.exec("COMMIT");
+}
+
+// Names searched in small letters (the cedilla forms for the Romanian ones), so
+// that every comparison folds: Romanian letters take the longer way of the fold.
+std::vector<std::string> wantedNames(bool romanian) {
+    const std::string stem =
+        romanian ? "ştefănescu ţăranu întreprindere " : "stefanescu taranu intreprindere ";
+    std::vector<std::string> wanted;
+    for (int i = 1; i < 100000; i += 997)
+        wanted.push_back(stem + std::to_string(i));
+    return wanted;
+}
+
+void BM_LocateNamePrefix(benchmark::State& state) {
+    const bool romanian = state.range(0) != 0;
+    db::Connection con(":memory:", db::Connection::OpenMode::CreateIfMissing);
+    fillNames(con, romanian);
+    db::RecordSet rs(con, "select * from t order by id");
+    rs.open();
+    const std::vector<std::string> wanted = wantedNames(romanian);
+    rs.locate("denumire", wanted[0], {true, true});
+    std::size_t i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(rs.locate("denumire", wanted[i++ % wanted.size()], {true, true}));
+}
+
+void BM_NameIndexBuild(benchmark::State& state) {
+    const bool romanian = state.range(0) != 0;
+    db::Connection con(":memory:", db::Connection::OpenMode::CreateIfMissing);
+    fillNames(con, romanian);
+    db::RecordSet rs(con, "select * from t order by id");
+    rs.open();
+    const std::vector<std::string> wanted = wantedNames(romanian);
+    for (auto _ : state) {
+        state.PauseTiming();
+        rs.refresh();  // drops the index
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(rs.locate("denumire", wanted[0], {true, true}));
+    }
+}
+
 // Heap bytes in use: resident as soon as they are written, and unlike the
 // process's resident size not hidden by memory earlier benchmarks freed.
 double heapMb() {
@@ -151,6 +206,8 @@ BENCHMARK(BM_RefreshQryFirme)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillise
 BENCHMARK(BM_LocateExact)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LocatePrefix)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FirstLocateWithIndexBuild)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LocateNamePrefix)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NameIndexBuild)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ResidentMemory)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
@@ -173,6 +230,11 @@ int main(int argc, char** argv) {
     reporter.absolute("prefix locate on cui, 100000 rows", "BM_LocatePrefix/100000", 1.0);
     reporter.info("first locate of a column (index built), 100000",
                   "BM_FirstLocateWithIndexBuild/100000/iterations:5");
+    reporter.absolute("prefix locate on Romanian names, 100000 rows", "BM_LocateNamePrefix/1", 1.0);
+    reporter.ratio("prefix locate, Romanian names / plain names", "BM_LocateNamePrefix/1",
+                   "BM_LocateNamePrefix/0", 3.0);
+    reporter.ratio("name index build, Romanian names / plain names", "BM_NameIndexBuild/1/iterations:5",
+                   "BM_NameIndexBuild/0/iterations:5", 3.0);
     const double mb = reporter.counter("BM_ResidentMemory/100000/iterations:1", "resident_MB");
     if (mb >= 0)
         std::printf("%-48s %10.1f MB  (limit 150 MB) %s\n", "resident memory of qryFirme, 100000 rows", mb,

@@ -81,19 +81,13 @@ Field* FieldDataLink::field() const {
 
 void FieldDataLink::dataEvent(DataEvent e, const Field* f) {
     switch (e) {
-        case DataEvent::ActiveChanged:
-            if (onActiveChange) onActiveChange();
-            if (onDataChange) onDataChange();
-            break;
-        case DataEvent::StateChanged:
-            if (onEditingChange) onEditingChange();
-            if (onDataChange) onDataChange();
-            break;
         case DataEvent::FieldChanged:
             // Field names are matched as findField matches them: letter case ignored.
             if (f && !equalsNoCase(f->name(), fieldName_)) break;
             if (onDataChange) onDataChange();
             break;
+        case DataEvent::ActiveChanged:
+        case DataEvent::StateChanged:
         case DataEvent::DataSetChanged:
         case DataEvent::RecordMoved:
             if (onDataChange) onDataChange();

@@ -84,8 +84,6 @@ class FieldDataLink : public DataLink {
     // Current row moved, row data or this field changed, state changed, set opened
     // or closed, field bound: what a control must redisplay.
     std::function<void()> onDataChange;
-    std::function<void()> onActiveChange;
-    std::function<void()> onEditingChange;
     // Post is about to run: write the control's text into the field.
     std::function<void()> onUpdateData;
 

@@ -25,8 +25,6 @@ class Field {
     const std::string& name() const { return name_; }
     FieldKind kind() const { return kind_; }
     int index() const { return index_; }  // 0-based position in the record set
-    int fieldNo() const { return index_ + 1; }
-    RecordSet& recordSet() const { return *owner_; }
 
     // Reading the current row (NULL when there is none): NULL reads as "" and 0.
     bool isNull() const;

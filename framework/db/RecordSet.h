@@ -48,9 +48,6 @@ class RecordSet {
     // (":cui" takes the new value) or "OLD_" + column (the value as read).
     void setUpdateSql(std::string insertSql, std::string modifySql, std::string deleteSql);
     const std::string& selectSql() const { return selectSql_; }
-    const std::string& insertSql() const { return insertSql_; }
-    const std::string& modifySql() const { return modifySql_; }
-    const std::string& deleteSql() const { return deleteSql_; }
 
     // Runs the select; the first row becomes current.
     void open();
@@ -106,7 +103,6 @@ class RecordSet {
     // that everything may have changed.
     void disableControls();
     void enableControls();
-    bool controlsDisabled() const { return disableCount_ > 0; }
 
     // Used by Field.
     Value currentValue(int col) const;
