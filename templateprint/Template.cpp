@@ -27,8 +27,11 @@ std::optional<double> parseNumber(const QString& text) {
     return v;
 }
 
+// A value inside a message: quoted, and cut short when it is long.
 QString quoted(const QString& s) {
-    return QLatin1Char('"') + s + QLatin1Char('"');
+    constexpr qsizetype kShown = 60;
+    if (s.size() <= kShown) return QLatin1Char('"') + s + QLatin1Char('"');
+    return QLatin1Char('"') + s.left(kShown) + QStringLiteral("...\"");
 }
 
 // Reads one template; every fault is a TemplateError at the line of the node at fault.

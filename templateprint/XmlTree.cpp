@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QXmlStreamReader>
+#include <cstring>
 
 #include "templateprint/TemplateError.h"
 
@@ -20,7 +21,70 @@ XmlTree XmlTree::load(const QString& file) {
     return parse(f.readAll(), file);
 }
 
+namespace {
+
+// Qt's reader checks an element's attributes against each other, which takes the square of
+// their number: a tag with hundreds of thousands of them would hang the print. Tags are counted
+// here first (comments, CDATA sections, processing instructions and quoted values skipped);
+// whatever is not well formed is left for the reader to report.
+void checkAttributeCounts(const QByteArray& bytes, const QString& file) {
+    const char* p = bytes.constData();
+    const char* const end = p + bytes.size();
+    int line = 1;
+    auto skipTo = [&](const char* what) {
+        const qsizetype n = qsizetype(std::strlen(what));
+        for (; p < end; ++p) {
+            if (*p == '\n') ++line;
+            if (end - p >= n && std::memcmp(p, what, std::size_t(n)) == 0) {
+                p += n;
+                return;
+            }
+        }
+    };
+    while (p < end) {
+        if (*p == '\n') ++line;
+        if (*p != '<') {
+            ++p;
+            continue;
+        }
+        const qsizetype left = end - p;
+        if (left >= 4 && std::memcmp(p, "<!--", 4) == 0) {
+            p += 4;
+            skipTo("-->");
+        } else if (left >= 9 && std::memcmp(p, "<![CDATA[", 9) == 0) {
+            p += 9;
+            skipTo("]]>");
+        } else if (left >= 2 && (p[1] == '?' || p[1] == '!')) {
+            p += 2;
+            skipTo(">");
+        } else {
+            const int tagLine = line;
+            int attributes = 0;
+            char quote = 0;
+            for (++p; p < end; ++p) {
+                if (*p == '\n') ++line;
+                if (quote) {
+                    if (*p == quote) quote = 0;
+                } else if (*p == '"' || *p == '\'') {
+                    quote = *p;
+                } else if (*p == '=') {
+                    if (++attributes > XmlTree::kMaxAttributes)
+                        throw TemplateError(file, tagLine,
+                                            QStringLiteral("un element are mai mult de %1 de atribute")
+                                                .arg(XmlTree::kMaxAttributes));
+                } else if (*p == '>') {
+                    ++p;
+                    break;
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+
 XmlTree XmlTree::parse(const QByteArray& bytes, const QString& file) {
+    checkAttributeCounts(bytes, file);
     XmlTree tree;
     QXmlStreamReader reader(bytes);
     std::vector<int> open;       // the elements not yet closed, outermost first

@@ -3,7 +3,8 @@
 // child and next sibling, so even a pathological file is read and freed without recursion.
 //
 // Limits, so that no file can make a print hang or exhaust memory: the file at most
-// kMaxFileBytes, elements nested at most kMaxDepth deep. Beyond them the file is refused.
+// kMaxFileBytes, elements nested at most kMaxDepth deep, at most kMaxAttributes attributes on an
+// element. Beyond them the file is refused.
 #pragma once
 
 #include <QString>
@@ -24,6 +25,7 @@ class XmlTree {
   public:
     static constexpr qint64 kMaxFileBytes = 32 * 1024 * 1024;
     static constexpr int kMaxDepth = 64;
+    static constexpr int kMaxAttributes = 256;  // on one element
 
     // Reads the file; throws TemplateError naming the file and the line at fault.
     static XmlTree load(const QString& file);

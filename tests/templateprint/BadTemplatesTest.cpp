@@ -61,6 +61,18 @@ std::vector<BadCase> badCases() {
                           return s;
                       }()),
          65, "imbricate"},
+        {"many attributes",
+         document("<a>\n" + e +
+                  [] {
+                      std::string attrs;
+                      for (int i = 0; i < 300; ++i)
+                          attrs += " a" + std::to_string(i) + "='v'";
+                      return attrs;
+                  }() +
+                  " text=\"t\"/></a>"),
+         2, "mai mult de 256 de atribute"},
+        {"long formula cut short", document("<a>\n" + e + "formula=\"" + std::string(5000, '(') + "\"/></a>"),
+         2, "((...\" este gresita"},
         {"division by zero", document("<a>\n" + e + "formula=\"7 \\ 0\"/></a>"), -1, "linia 2"},
         {"endless formula", document("<a>\n" + e + "formula=\"LOOP(1, 1)\"/></a>"), -1, "nu se termina"},
         {"text too long", document("<a>\n" + e + "formula=\"STRINGOFCHAR('x', 30000)\"/></a>"), -1, "20000"},

@@ -51,6 +51,10 @@ class ConsoleDialogs : public ui::Dialogs {
     std::ostream& err_;
 };
 
+std::string pages(int n) {
+    return std::to_string(n) + (n == 1 ? " pagina" : " pagini");
+}
+
 }  // namespace
 
 int cmdTemplate(const Args& arguments, std::ostream& out, std::ostream& err) {
@@ -101,10 +105,11 @@ int cmdTemplate(const Args& arguments, std::ostream& out, std::ostream& err) {
     const templateprint::LayoutResult& r = printer.lastResult();
     if (!r.complete) {
         err << r.failure.toStdString() << '\n'
-            << pdf << ": " << r.pages << " pagini tiparite pana la eroare\n";
+            << pdf << ": " << pages(r.pages) << (r.pages == 1 ? " tiparita" : " tiparite")
+            << " pana la eroare\n";
         return 1;
     }
-    out << pdf << ": " << r.pages << (r.pages == 1 ? " pagina" : " pagini") << '\n';
+    out << pdf << ": " << pages(r.pages) << '\n';
     return 0;
 }
 

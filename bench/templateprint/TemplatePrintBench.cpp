@@ -1,0 +1,178 @@
+// The sample organisation list (assets/lista-firme.xml) printed to PDF over 10 000 generated
+// organisations, whole (database opened, template read, walk, PDF written), beside its parts: the
+// walk alone and opening the list's query alone. Then the pathological templates: 100 000
+// elements, and 10 MB, each printed or refused.
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <cstdio>
+
+#include "GeneratedFirme.h"
+#include "RatioReporter.h"
+#include "framework/report/DisplayList.h"
+#include "framework/ui/Dialogs.h"
+#include "templateprint/DeclarationData.h"
+#include "templateprint/TFacturieru.h"
+#include "templateprint/Template.h"
+#include "templateprint/TemplateError.h"
+#include "templateprint/TemplateLayout.h"
+
+namespace {
+
+const QString kSample = QStringLiteral(ITMDECL_ASSETS_DIR "/lista-firme.xml");
+
+QTemporaryDir& scratch() {
+    static QTemporaryDir dir;
+    return dir;
+}
+
+std::string database(int rows) {
+    static std::map<int, std::string> paths;
+    std::string& p = paths[rows];
+    if (p.empty()) p = benchsupport::generatedDatabase(rows);
+    return p;
+}
+
+void BM_SampleListToPdf(benchmark::State& state) {
+    const std::string db = database(int(state.range(0)));
+    const QString pdf = scratch().filePath(QStringLiteral("lista.pdf"));
+    int pages = 0;
+    for (auto _ : state) {
+        auto module = templateprint::declarationDataModule(db);
+        templateprint::TFacturieru printer;
+        printer.keepPages = false;
+        printer.DataModule = module.get();
+        printer.XMLDataFile = kSample;
+        printer.Print(pdf);
+        if (!printer.lastResult().complete) state.SkipWithError("the walk stopped");
+        pages = printer.lastResult().pages;
+    }
+    state.counters["pages"] = pages;
+    state.counters["pages_per_s"] = benchmark::Counter(pages, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_SampleListWalkOnly(benchmark::State& state) {
+    auto module = templateprint::declarationDataModule(database(int(state.range(0))));
+    std::vector<templateprint::DataSetRef> sets{
+        {QStringLiteral("qryFirme"), module->findReadOnlyQuery("qryFirme")},
+        {QStringLiteral("qryJudete"), module->findReadOnlyQuery("qryJudete")}};
+    templateprint::TFormulaEngine engine;
+    const templateprint::Template tpl = templateprint::prepareTemplate(kSample, sets, engine);
+    for (auto _ : state) {
+        int items = 0;
+        templateprint::layoutTemplate(tpl, sets, engine,
+                                      [&](const report::Page& p) { items += int(p.items.size()); });
+        benchmark::DoNotOptimize(items);
+    }
+}
+
+void BM_OpenListQuery(benchmark::State& state) {
+    const std::string db = database(int(state.range(0)));
+    for (auto _ : state) {
+        auto module = templateprint::declarationDataModule(db);
+        module->findReadOnlyQuery("qryFirme")->open();
+        benchmark::DoNotOptimize(module->findReadOnlyQuery("qryFirme")->recordCount());
+    }
+}
+
+// A template file of `count` static elements in one section (they all land on one page).
+QString manyElements(int count) {
+    const QString path = scratch().filePath(QStringLiteral("multe-%1.xml").arg(count));
+    QFile f(path);
+    if (!f.exists()) {
+        f.open(QIODevice::WriteOnly);
+        f.write("<s numeDocument=\"multe\"><d implicit=\"true\"><a>\n");
+        for (int i = 0; i < count; ++i)
+            f.write(QStringLiteral("<e tip=\"static\" x=\"%1\" y=\"%2\" text=\"e%3\"/>\n")
+                        .arg(100 + (i % 17) * 100)
+                        .arg(100 + (i / 17) % 270 * 10)
+                        .arg(i)
+                        .toUtf8());
+        f.write("</a></d></s>\n");
+    }
+    return path;
+}
+
+// 10 MB of template: one element whose text is 10 MB long (refused in the walk: no page holds it).
+QString tenMegabytes() {
+    const QString path = scratch().filePath(QStringLiteral("mare.xml"));
+    QFile f(path);
+    if (!f.exists()) {
+        f.open(QIODevice::WriteOnly);
+        f.write("<s><d implicit=\"true\"><a><e tip=\"static\" x=\"100\" y=\"100\" latime=\"500\" text=\"");
+        const QByteArray word = "cuvant ";
+        for (int i = 0; i < 10 * 1024 * 1024 / word.size(); ++i)
+            f.write(word);
+        f.write("\"/></a></d></s>\n");
+    }
+    return path;
+}
+
+void printFile(benchmark::State& state, const QString& file) {
+    const QString pdf = scratch().filePath(QStringLiteral("mare.pdf"));
+    for (auto _ : state) {
+        templateprint::TFacturieru printer;
+        printer.keepPages = false;
+        printer.XMLDataFile = file;
+        struct Quiet : ui::Dialogs {
+            void message(const QString&) override {}
+            void information(const QString&, const QString&) override {}
+            ui::Answer confirm(const QString&, const QString&) override { return ui::Answer::No; }
+            std::optional<QString> input(const QString&, const QString&, const QString&) override {
+                return {};
+            }
+            int messageBox(const QString&, const QString&, int) override { return 2; }
+            void error(const QString&) override {}
+            int showModal(QDialog&) override { return 0; }
+        } quiet;
+        printer.setDialogs(&quiet);
+        try {
+            printer.Print(pdf);
+            state.counters["printed"] = printer.lastResult().complete ? 1 : 0;
+        } catch (const templateprint::TemplateError&) {
+            state.counters["printed"] = 0;
+        }
+    }
+}
+
+void BM_Template100000Elements(benchmark::State& state) {
+    printFile(state, manyElements(100000));
+}
+
+void BM_Template10MB(benchmark::State& state) {
+    printFile(state, tenMegabytes());
+}
+
+BENCHMARK(BM_SampleListToPdf)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
+BENCHMARK(BM_SampleListWalkOnly)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
+BENCHMARK(BM_OpenListQuery)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
+BENCHMARK(BM_Template100000Elements)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_Template10MB)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    database(10000);
+    benchsupport::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\nFigures against their anchors:\n");
+    reporter.absolute("sample list to PDF, 10000 organisations",
+                      "BM_SampleListToPdf/10000/iterations:3/repeats:3", 2000);
+    reporter.ratio("  of which the walk (layout, no PDF)",
+                   "BM_SampleListWalkOnly/10000/iterations:3/repeats:3",
+                   "BM_SampleListToPdf/10000/iterations:3/repeats:3", 1.0);
+    reporter.ratio("  of which opening qryFirme", "BM_OpenListQuery/10000/iterations:3/repeats:3",
+                   "BM_SampleListToPdf/10000/iterations:3/repeats:3", 1.0);
+    const double pages = reporter.counter("BM_SampleListToPdf/10000/iterations:3/repeats:3", "pages");
+    const double ms = reporter.time("BM_SampleListToPdf/10000/iterations:3/repeats:3") / 1e6;
+    if (pages > 0 && ms > 0)
+        std::printf("%-48s %10.0f pages in %.0f ms = %.1f pages per second\n", "printed pages per second",
+                    pages, ms, pages / ms * 1000);
+    reporter.absolute("template of 100000 elements, printed or refused",
+                      "BM_Template100000Elements/iterations:1", 5000);
+    reporter.absolute("template of 10 MB, printed or refused", "BM_Template10MB/iterations:1", 5000);
+    benchmark::Shutdown();
+}
