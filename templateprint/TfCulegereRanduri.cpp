@@ -61,6 +61,13 @@ TfCulegereRanduri::TfCulegereRanduri(QWidget* parent)
     Label2 = heading(content_, "Label2", QStringLiteral("Pozitie y (mm)"), 368);
 }
 
+TfCulegereRanduri::~TfCulegereRanduri() {
+    // The row controls are the form's children and go with it; the unit's lists must not keep them.
+    CulegereRanduriState& state = culegereRanduriState();
+    state.labels.clear();
+    state.edits.clear();
+}
+
 void TfCulegereRanduri::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     sb->setGeometry(rect());
@@ -72,7 +79,8 @@ void TfCulegereRanduri::showEvent(QShowEvent* event) {
     if ((windowState() & Qt::WindowMaximized) && screen() && size() != screen()->availableGeometry().size())
         setGeometry(screen()->availableGeometry());
     sb->setGeometry(rect());
-    ui::guarded([&] { FormShow(); });
+    // Restoring a minimized window is no new showing: the edits stay as typed.
+    if (!event->spontaneous()) ui::guarded([&] { FormShow(); });
 }
 
 void TfCulegereRanduri::closeEvent(QCloseEvent* event) {

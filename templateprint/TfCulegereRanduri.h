@@ -31,6 +31,7 @@ CulegereRanduriState& culegereRanduriState();
 class TfCulegereRanduri : public QWidget {
   public:
     explicit TfCulegereRanduri(QWidget* parent = nullptr);
+    ~TfCulegereRanduri() override;
 
     // The template whose positions the form edits; read at FormShow.
     QString XMLDataFile;

@@ -113,13 +113,15 @@ TEST_F(CulegereRanduri, RoundTrip) {
     EXPECT_TRUE(saved.contains("LISTA &amp; CO"));
     EXPECT_NO_THROW(templateprint::XmlTree::parse(saved, file));
 
-    TfCulegereRanduri again;
-    again.XMLDataFile = file;
-    again.show();
-    EXPECT_EQ(edit(2)->text(), "31.5");
-    EXPECT_EQ(edit(3)->text(), "42");
-    EXPECT_EQ(edit(1)->text(), "20.5");
-    again.close();
+    {
+        TfCulegereRanduri again;
+        again.XMLDataFile = file;
+        again.show();
+        EXPECT_EQ(edit(2)->text(), "31.5");
+        EXPECT_EQ(edit(3)->text(), "42");
+        EXPECT_EQ(edit(1)->text(), "20.5");
+    }
+    EXPECT_TRUE(culegereRanduriState().edits.empty()) << "a form destroyed while open leaves no row behind";
 }
 
 TEST_F(CulegereRanduri, PositionEditRefusesOtherTextAsItIsTyped) {
