@@ -2,9 +2,11 @@
 // the page's top left corner) and the fonts (pdffonts).
 #pragma once
 
-#include <QProcess>
+#include <QByteArray>
 #include <QRegularExpression>
 #include <QString>
+#include <QStringList>
+#include <cstdio>
 #include <vector>
 
 namespace testsupport {
@@ -15,11 +17,18 @@ struct PdfWord {
     int page;
 };
 
+// Runs a tool and returns its standard output (empty when it fails). No Qt event loop needed.
 inline QString runTool(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(20000) || p.exitCode() != 0) return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
+    QString command = program;
+    for (QString a : args)
+        command += " '" + a.replace("'", "'\\''") + "'";
+    FILE* pipe = popen((command + " 2>/dev/null").toLocal8Bit().constData(), "r");
+    if (!pipe) return {};
+    QByteArray out;
+    char buffer[4096];
+    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        out.append(buffer, qsizetype(n));
+    return pclose(pipe) == 0 ? QString::fromUtf8(out) : QString();
 }
 
 inline std::vector<PdfWord> pdfWords(const QString& pdf) {

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QGuiApplication>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -23,6 +24,11 @@ namespace {
 // platform unless the caller chose one.
 void ensureGuiApplication() {
     if (QCoreApplication::instance()) return;
+    // Qt's own notices (a missing XDG_RUNTIME_DIR, say) are not the tool's messages: only
+    // Qt's errors reach standard error.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (type == QtCriticalMsg || type == QtFatalMsg) fprintf(stderr, "%s\n", qPrintable(message));
+    });
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
     static char name[] = "itmdecl-cli";
