@@ -17,5 +17,6 @@ int cmdExport(const Args& args, std::ostream& out, std::ostream& err);
 int cmdExportAll(const Args& args, std::ostream& out, std::ostream& err);
 int cmdPrint(const Args& args, std::ostream& out, std::ostream& err);
 int cmdPrintAll(const Args& args, std::ostream& out, std::ostream& err);
+int cmdTemplate(const Args& args, std::ostream& out, std::ostream& err);
 
 }  // namespace cli

@@ -29,6 +29,9 @@ constexpr Command kCommands[] = {
     {"export", cli::cmdExport, "export CODE --to DOSAR [--db PATH]  scrie linia unei firme in DOSAR/itmdi.txt si Rez"},
     {"export-all", cli::cmdExportAll, "export-all --to DOSAR [--db PATH]  scrie liniile tuturor firmelor in itmdi.txt"},
 #endif
+#ifdef ITMDECL_CLI_TEMPLATE
+    {"template", cli::cmdTemplate, "template FISIER --pdf FISIER [--db PATH]  tipareste un sablon XML intr-un PDF"},
+#endif
 };
 
 int usage(std::ostream& err) {
