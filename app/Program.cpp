@@ -6,12 +6,14 @@
 
 #include "app/TDecl.h"
 #include "app/TfDenumire.h"
+#include "controls/TODBAutoCompletitionEdit.h"
+#ifdef ITMDECL_HAVE_EXPORT
+#include "export/GenExport.h"
+#endif
 #include "framework/ui/Application.h"
 #include "framework/ui/Guard.h"
 
 namespace app {
-
-struct Program::Extras {};
 
 Program::Program(const std::string& databasePath) {
     Decl_ = std::make_unique<TDecl>();
@@ -19,12 +21,28 @@ Program::Program(const std::string& databasePath) {
     Decl_->attachData(*dm_);
     fDenumire_ = std::make_unique<TfDenumire>(*dm_, Decl_.get());
     Decl_->attachComposer(*fDenumire_);
-    extras_ = std::make_unique<Extras>();
+#ifdef ITMDECL_HAVE_EXPORT
+    probe_ = std::make_unique<sys::LinuxDriveProbe>();
+    fSelDisck_ = std::make_unique<itmexport::TfSelDisck>(*probe_, Decl_.get());
+    Decl_->onGenerare = [this] { itmexport::generareDischeta(dm_->qryFirme, *fSelDisck_, ui::dialogs()); };
+#endif
+#ifdef ITMDECL_HAVE_PRINT
+    reports_ = std::make_unique<itmprint::Reports>(*dm_);
+    Decl_->onListare = [this] {
+        itmprint::listareDeclaratie(dm_->qryFirme, Decl_->cui->text(), *reports_, Decl_.get(), preview);
+    };
+#endif
 }
 
 Program::~Program() {
     // Windows first: their controls are bound to the data module's record sets.
-    extras_.reset();
+#ifdef ITMDECL_HAVE_PRINT
+    reports_.reset();
+#endif
+#ifdef ITMDECL_HAVE_EXPORT
+    fSelDisck_.reset();
+    probe_.reset();
+#endif
     fDenumire_.reset();
     Decl_.reset();
     dm_.reset();

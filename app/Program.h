@@ -9,6 +9,13 @@
 #include <string>
 
 #include "store/Tdm.h"
+#ifdef ITMDECL_HAVE_EXPORT
+#include "export/TfSelDisck.h"
+#include "framework/sys/DriveProbe.h"
+#endif
+#ifdef ITMDECL_HAVE_PRINT
+#include "print/Listare.h"
+#endif
 
 namespace app {
 
@@ -27,13 +34,30 @@ class Program {
     TDecl& Decl() { return *Decl_; }
     store::Tdm& dm() { return *dm_; }
     TfDenumire& fDenumire() { return *fDenumire_; }
+#ifdef ITMDECL_HAVE_EXPORT
+    itmexport::TfSelDisck& fSelDisck() {
+        return *fSelDisck_;
+    }
+#endif
+#ifdef ITMDECL_HAVE_PRINT
+    itmprint::Reports& reports() {
+        return *reports_;
+    }
+    // How a printout is shown: the modal preview unless a test puts something else.
+    report::PreviewFunction preview = report::execPreview;
+#endif
 
   private:
-    struct Extras;  // the export and printout objects
     std::unique_ptr<TDecl> Decl_;
     std::unique_ptr<store::Tdm> dm_;
     std::unique_ptr<TfDenumire> fDenumire_;
-    std::unique_ptr<Extras> extras_;
+#ifdef ITMDECL_HAVE_EXPORT
+    std::unique_ptr<sys::DriveProbe> probe_;
+    std::unique_ptr<itmexport::TfSelDisck> fSelDisck_;
+#endif
+#ifdef ITMDECL_HAVE_PRINT
+    std::unique_ptr<itmprint::Reports> reports_;  // rLun and rLunff
+#endif
 };
 
 // Runs the program in the working directory: creates the objects, shows the main

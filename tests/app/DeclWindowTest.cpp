@@ -52,10 +52,11 @@ TEST_F(DeclWindow, StartsInCodeEntryWithEveryControlInPlace) {
     for (QPushButton* b : w.findChildren<QPushButton*>())
         EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text().remove('&')), b->width() - 4)
             << b->objectName().toStdString();
-    for (QLabel* l : w.findChildren<QLabel*>())
-        if (!l->text().isEmpty())
-            EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text().remove('&')), l->width())
-                << l->text().toStdString();
+    for (QLabel* l : w.findChildren<QLabel*>()) {
+        if (l->text().isEmpty()) continue;
+        EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text().remove('&')), l->width())
+            << l->text().toStdString();
+    }
 }
 
 TEST_F(DeclWindow, TabOrderWalksTheCodePanelThenTheFields) {

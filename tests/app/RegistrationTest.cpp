@@ -259,5 +259,41 @@ TEST_F(Registration, RefusedSaveKeepsEditingAndEverythingTyped) {
     EXPECT_EQ(count("cui = '12345674' and str = 'NOUA'"), 1);
 }
 
+#if defined(ITMDECL_HAVE_EXPORT) && defined(ITMDECL_HAVE_PRINT)
+TEST_F(Registration, RegisteredStateExportsAndPrintsAndStaysRegistered) {
+    start();
+    app::TDecl& w = decl();
+    int previews = 0;
+    QString title;
+    program->preview = [&](const std::vector<report::Page>& pages, QWidget*, const QString& t) {
+        ++previews;
+        title = t;
+        EXPECT_EQ(pages.size(), 1u);
+        EXPECT_TRUE(dm().qryFirme.filtered());
+    };
+    enterCode(kAlfa);
+    w.Button1->click();
+    settle();
+    ASSERT_EQ(w.state(), State::Registered);
+
+    dialogs.expectModal(QDialog::Rejected, "fSelDisck");
+    press(Qt::Key_Return);  // on gen
+    dialogs.verify();
+    activate(w);
+    EXPECT_EQ(w.state(), State::Registered);
+
+    w.Button6->setFocus();
+    settle();
+    press(Qt::Key_Return);
+    EXPECT_EQ(previews, 1);
+    EXPECT_TRUE(title.contains(kAlfa)) << title.toStdString();
+    EXPECT_FALSE(dm().qryFirme.filtered());
+    EXPECT_EQ(dm().qryFirme.recordCount(), 3);
+    EXPECT_EQ(w.state(), State::Registered);
+    press(Qt::Key_Escape);
+    EXPECT_EQ(w.state(), State::CodeEntry);
+}
+#endif
+
 }  // namespace
 }  // namespace apptest
