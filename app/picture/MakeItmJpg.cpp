@@ -1,6 +1,7 @@
 // Draws Itm.jpg, the picture the main window shows behind the code box while no
 // declaration is open: 778 x 453 pixels, a declaration form on a blue ground.
-// Usage: make_itm_jpg OUTPUT.jpg   (run with QT_QPA_PLATFORM=offscreen on a server)
+// With a second path it also draws the program's 128 x 128 icon there (PNG).
+// Usage: make_itm_jpg OUTPUT.jpg [ICON.png]   (QT_QPA_PLATFORM=offscreen on a server)
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
@@ -20,12 +21,45 @@ void text(QPainter& p, const QRectF& r, const QString& s, int px, bool bold, con
     p.drawText(r, flags, s);
 }
 
+// The icon: the declaration sheet with its stamp on the window's blue.
+QImage drawIcon() {
+    QImage icon(128, 128, QImage::Format_ARGB32);
+    icon.fill(Qt::transparent);
+    QPainter p(&icon);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(67, 111, 182));
+    p.drawRoundedRect(QRectF(4, 4, 120, 120), 20, 20);
+    p.save();
+    p.translate(64, 62);
+    p.rotate(-6);
+    const QRectF sheet(-31, -44, 62, 88);
+    p.fillRect(sheet.translated(4, 4), QColor(0, 0, 0, 70));
+    p.fillRect(sheet, QColor(250, 250, 246));
+    p.setPen(QPen(QColor(150, 160, 180), 2.5));
+    for (int i = 0; i < 3; ++i)
+        p.drawLine(QPointF(-23, -34 + i * 9), QPointF(i == 2 ? 8 : 23, -34 + i * 9));
+    p.setPen(QPen(QColor(90, 106, 138), 1.6));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(-23, -6, 46, 32));
+    for (int r = 1; r < 4; ++r)
+        p.drawLine(QPointF(-23, -6 + r * 8), QPointF(23, -6 + r * 8));
+    p.drawLine(QPointF(-8, -6), QPointF(-8, 26));
+    p.drawLine(QPointF(8, -6), QPointF(8, 26));
+    p.restore();
+    p.setPen(QPen(QColor(180, 40, 40), 4));
+    p.setBrush(QColor(255, 255, 255, 200));
+    p.drawEllipse(QPointF(90, 94), 20, 20);
+    text(p, QRectF(70, 84, 40, 20), QStringLiteral("ITM"), 13, true, QColor(180, 40, 40), Qt::AlignCenter);
+    return icon;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make_itm_jpg OUTPUT.jpg\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: make_itm_jpg OUTPUT.jpg [ICON.png]\n");
         return 2;
     }
     QImage img(778, 453, QImage::Format_RGB32);
@@ -117,6 +151,10 @@ int main(int argc, char** argv) {
 
     if (!img.save(QString::fromLocal8Bit(argv[1]), "JPG", 90)) {
         std::fprintf(stderr, "cannot write %s\n", argv[1]);
+        return 1;
+    }
+    if (argc == 3 && !drawIcon().save(QString::fromLocal8Bit(argv[2]), "PNG")) {
+        std::fprintf(stderr, "cannot write %s\n", argv[2]);
         return 1;
     }
     return 0;
