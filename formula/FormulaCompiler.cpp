@@ -497,12 +497,13 @@ bool TFormulaEngine::Test(const std::string& formula, int count, const StringArr
         varUsed.assign(std::size_t(count), false);
         varNames.assign(names.begin(), names.begin() + count);
         varValues.resize(std::size_t(count));
-        varKeys.clear();
-        for (const std::string& n : varNames)
-            varKeys.push_back(CaseSensitive ? n : upperCaseAscii(n));
+        varIndexValid = false;
     }
     source = formula;
     source.push_back('\0');
+    base = 0;
+    keepFrom = 1 << 30;
+    continuationBytes = 0;
     pos = col = line = 1;
     posShift = colShift = 0;
     varCount = count;

@@ -34,7 +34,7 @@ TFormulaEngine::TFormulaEngine() : opStack(this, 256), calc(this, 256), source(1
 
 std::string TFormulaEngine::ErrString() const {
     std::string s = errorCode <= ER_NOTENOUGH ? errorMessages[errorCode] : "Unknown error";
-    if (errorCode == ER_ILLEGAL) s += " '" + std::string(1, ch()) + "'";
+    if (errorCode == ER_ILLEGAL) s += " '" + source.substr(at(pos), charSize(source, at(pos))) + "'";
     if (errorCode == ER_UNKNOWN) s += " '" + tokenText + "'";
     return s;
 }

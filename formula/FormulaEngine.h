@@ -16,6 +16,7 @@
 #include <deque>
 #include <random>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "formula/CalcItem.h"
@@ -25,6 +26,7 @@
 #include "formula/FormulaHost.h"
 #include "formula/FormulaStack.h"
 #include "formula/FormulaTable.h"
+#include "formula/Utf8.h"
 
 namespace formula {
 
@@ -62,7 +64,7 @@ class TFormulaEngine {
     std::string ErrString() const;
     // Where the last scan stopped, in the caller's formula (constant expansions compensated):
     // 1-based character index, column, and line (the public field `line`).
-    int GetPos() const { return pos + posShift; }
+    int GetPos() const { return pos - continuationBytes + posShift; }
     int GetSPos() const { return col + colShift; }
 
     // Registers a function; names must be unique (built-ins included, any letter case).
@@ -134,11 +136,30 @@ class TFormulaEngine {
     int scanOperator(char c);
     bool nextTokenIs(int wanted);
     void skipBlanks();
-    char ch() const { return source[std::size_t(pos - 1)]; }
+    // The working copy's byte at the 1-based position p (see base).
+    std::size_t at(int p) const { return std::size_t(base + p - 1); }
+    char ch() const { return source[at(pos)]; }
     char peekChar(int ahead) const;
+    // Consumes one byte; the column counts characters, so the bytes that continue a UTF-8
+    // character move pos but not the column.
     void advance() {
+        if (isContinuationByte(ch()))
+            ++continuationBytes;
+        else
+            ++col;
         ++pos;
-        ++col;
+    }
+    void substitute(int start, int length, const std::string& value);
+    // The place the scanner may come back to: position, column, line and the bytes counted.
+    struct ScanMark {
+        int pos, col, line, continuationBytes;
+    };
+    ScanMark mark() const { return {pos, col, line, continuationBytes}; }
+    void rewind(const ScanMark& m) {
+        pos = m.pos;
+        col = m.col;
+        line = m.line;
+        continuationBytes = m.continuationBytes;
     }
     int scanError(TFormulaError code);
 
@@ -178,7 +199,8 @@ class TFormulaEngine {
     }
     void dropDefinedVariables();
     bool runCompiled(int valueCount, const TCalcArray& values, double& result, bool& empty);
-    bool sameName(const std::string& a, const std::string& b) const;
+    std::string varKey(const std::string& name) const;
+    int findVarKey(const std::string& key) const;  // index or -1
 
     int posShift = 0;
     int colShift = 0;
@@ -188,11 +210,24 @@ class TFormulaEngine {
 
     TFormulaStack opStack;
     TFormulaCalc calc;
+    // The working copy of the formula with a NUL appended; constant expansion rewrites it.
+    // Byte p (1-based) of the working text is source[base + p - 1]. An expansion moves only
+    // the few bytes the scanner may still come back to (from keepFrom on) and keeps the rest
+    // of the formula where it is, so that expanding costs the same anywhere in a long text.
+    // The bytes before keepFrom are never read again.
     std::string source;
+    std::ptrdiff_t base = 0;
+    int keepFrom = 1 << 30;     // earliest position a peek may rewind to; none: a large value
+    int continuationBytes = 0;  // UTF-8 continuation bytes before pos (positions count characters)
     std::string code;
     std::string tokenText;
     StringArray varNames;
-    StringArray varKeys;  // the first varCount names as the scanner compares them
+    // Variables by name: the key of a name (upper-cased unless CaseSensitive) to the index of
+    // its first occurrence in varNames. Rebuilt when the names are replaced or cut, or when
+    // CaseSensitive has changed since.
+    mutable std::unordered_map<std::string, int> varIndex;
+    mutable bool varIndexValid = false;
+    mutable bool varIndexCaseSensitive = false;
     TCalcArray varValues;
     double tokenValue = 0;
     std::vector<bool> varUsed;

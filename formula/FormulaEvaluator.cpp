@@ -15,6 +15,7 @@ namespace formula {
 void TFormulaEngine::dropDefinedVariables() {
     varNames.resize(std::size_t(varCount));
     varValues.resize(std::size_t(varCount));
+    varIndexValid = false;
 }
 
 void TFormulaEngine::IntCompute(const std::string& program, int valueCount, const TCalcArray& values) {
@@ -275,21 +276,29 @@ void TFormulaEngine::LoadProgram(const std::string& program, const StringArray& 
     varNames = names;
     varValues.resize(names.size());
     varUsed.assign(names.size(), true);
-    varKeys.clear();
-    for (const std::string& n : varNames)
-        varKeys.push_back(CaseSensitive ? n : upperCaseAscii(n));
+    varIndexValid = false;
     compiled = program;
     fastPath.build(compiled, varCount);
 }
 
-bool TFormulaEngine::sameName(const std::string& a, const std::string& b) const {
-    return CaseSensitive ? a == b : equalsIgnoreCaseAscii(a, b);
+std::string TFormulaEngine::varKey(const std::string& name) const {
+    return CaseSensitive ? name : upperCaseAscii(name);
+}
+
+int TFormulaEngine::findVarKey(const std::string& key) const {
+    if (!varIndexValid || varIndexCaseSensitive != CaseSensitive) {
+        varIndex.clear();
+        for (std::size_t i = 0; i < varNames.size(); ++i)
+            varIndex.emplace(varKey(varNames[i]), int(i));
+        varIndexCaseSensitive = CaseSensitive;
+        varIndexValid = true;
+    }
+    const auto found = varIndex.find(key);
+    return found == varIndex.end() ? -1 : found->second;
 }
 
 int TFormulaEngine::FindVar(const std::string& name) const {
-    for (std::size_t i = 0; i < varNames.size(); ++i)
-        if (sameName(varNames[i], name)) return int(i);
-    return -1;
+    return findVarKey(varKey(name));
 }
 
 void TFormulaEngine::SetVar(const std::string& name, const TCalcItem& item) {
@@ -323,6 +332,7 @@ void TFormulaEngine::AddVar(const std::string& name, const TCalcItem& item) {
     if (varNames.size() >= calc.maxDepth) throw FormulaException("Too many variables");
     varNames.push_back(name);
     varValues.push_back(item);
+    if (varIndexValid) varIndex.emplace(varKey(name), int(varNames.size() - 1));
 }
 
 }  // namespace formula

@@ -16,6 +16,73 @@ namespace {
 constexpr int maxDecimals = 40;  // digits beyond these are zeros for a double anyway
 constexpr int maxFieldWidth = 1000;
 
+// Money is read half away from zero, and from the decimal value the user sees: a number is
+// first taken as Compute prints it (15 significant digits), and that decimal is rounded.
+// So 98702 * 0.0025, printed 246.755 although the double lies just below, gives 246.76.
+struct Decimal {
+    std::string digits;  // 15 significant digits ("0" for zero)
+    int point;           // digits before the decimal point: value = 0.digits * 10^point
+};
+
+Decimal printedDecimal(double magnitude) {
+    if (magnitude == 0) return {"0", 1};
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, 14);
+    const std::string_view s(buf, std::size_t(r.ptr - buf));  // d.dddddddddddddde+XX
+    const std::size_t e = s.find('e');
+    Decimal d;
+    d.digits = std::string(1, s[0]) + std::string(s.substr(2, e - 2));
+    int exponent = 0;
+    std::from_chars(s.data() + e + (s[e + 1] == '+' ? 2 : 1), s.data() + s.size(), exponent);
+    d.point = exponent + 1;
+    return d;
+}
+
+// The digits of the decimal rounded half away from zero to `decimals` places and written as
+// a whole number (so 2.5 with 0 decimals is "3", 0.04 with 1 decimal "0").
+std::string scaledDigits(const Decimal& d, int decimals) {
+    const long keep = long(d.point) + decimals;  // digits before the cut
+    if (keep <= 0) return keep == 0 && d.digits[0] >= '5' ? "1" : "0";
+    const auto size = long(d.digits.size());
+    if (keep >= size) return d.digits + std::string(std::size_t(keep - size), '0');
+    std::string out = d.digits.substr(0, std::size_t(keep));
+    if (d.digits[std::size_t(keep)] >= '5') {
+        std::size_t i = out.size();
+        while (i > 0 && out[i - 1] == '9')
+            out[--i] = '0';
+        if (i == 0)
+            out.insert(out.begin(), '1');
+        else
+            ++out[i - 1];
+    }
+    return out;
+}
+
+// |value| rounded to `decimals` places: its integer digits and exactly `decimals` fraction digits.
+void fixedDigits(double magnitude, int decimals, std::string& intDigits, std::string& fracDigits) {
+    std::string n = scaledDigits(printedDecimal(magnitude), decimals);
+    const auto places = std::size_t(decimals);
+    if (n.size() <= places) n.insert(0, places + 1 - n.size(), '0');
+    intDigits = n.substr(0, n.size() - places);
+    fracDigits = n.substr(n.size() - places);
+}
+
+// |value| rounded to `significant` digits: the digits and the exponent of the first one.
+void significantDigits(double magnitude, int significant, std::string& digits, int& exponent) {
+    if (magnitude == 0) {
+        digits.assign(std::size_t(significant), '0');
+        exponent = 0;
+        return;
+    }
+    const Decimal d = printedDecimal(magnitude);
+    digits = scaledDigits(d, significant - d.point);
+    exponent = d.point - 1;
+    if (int(digits.size()) > significant) {  // 9.99 became 10.0
+        digits.pop_back();
+        ++exponent;
+    }
+}
+
 bool isPlaceholder(char c) {
     return c == '0' || c == '#';
 }
@@ -96,29 +163,16 @@ void appendGrouped(std::string& out, const std::string& digits, std::size_t from
 std::string layout(std::string_view sec, const Picture& p, bool negative, double value) {
     std::string intDigits, fracDigits;
     int exponent = 0;
-    char buf[512];
     if (p.scientific) {
         const int k = std::max(p.intPlaces, 1);
         const int precision = std::min(k - 1 + std::min(p.decPlaces, maxDecimals), 60);
-        auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, precision);
-        std::string s(buf, r.ptr);
-        const std::size_t e = s.find('e');
         std::string digits;
-        for (std::size_t i = 0; i < e; ++i)
-            if (s[i] != '.') digits += s[i];
-        exponent = std::stoi(s.substr(e + 1));
+        significantDigits(value, precision + 1, digits, exponent);
         if (value != 0) exponent -= k - 1;
-        while (int(digits.size()) < k)
-            digits += '0';
         intDigits = digits.substr(0, std::size_t(k));
         fracDigits = digits.substr(std::size_t(k));
     } else {
-        auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed,
-                               std::min(p.decPlaces, maxDecimals));
-        std::string s(buf, r.ptr);
-        const std::size_t dot = s.find('.');
-        intDigits = s.substr(0, dot);
-        if (dot != std::string::npos) fracDigits = s.substr(dot + 1);
+        fixedDigits(value, std::min(p.decPlaces, maxDecimals), intDigits, fracDigits);
         while (int(fracDigits.size()) < p.decPlaces)
             fracDigits += '0';
     }
@@ -273,30 +327,53 @@ std::string formatPrintf(std::string_view format, double value) {
         const char conv = char(std::tolower(static_cast<unsigned char>(format[i++])));
         used = true;
         std::string text;
-        char buf[1400];
+        const double magnitude = std::fabs(value);
+        const std::string sign = value < 0 ? "-" : "";
         if (!std::isfinite(value)) {
             if (conv != 'f' && conv != 'e' && conv != 'g' && conv != 'n' && conv != 'm')
                 invalidFormat(format);
             text = numberToText(value);
         } else if (conv == 'f' || conv == 'n' || conv == 'm') {
             const int p = std::min(precision < 0 ? 2 : precision, 100);
-            auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, p);
-            text.assign(buf, r.ptr);
+            std::string intDigits, fracDigits;
+            fixedDigits(magnitude, p, intDigits, fracDigits);
+            text = sign + intDigits + (p > 0 ? "." + fracDigits : "");
             if (conv != 'f') text = grouped(text);
         } else if (conv == 'e') {
             // Precision counts significant digits; the exponent has a sign and three digits.
             const int p = std::clamp(precision < 0 ? 15 : precision, 1, 100);
-            auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, p - 1);
-            std::string s(buf, r.ptr);
-            const std::size_t e = s.find('e');
-            std::string digits = s.substr(e + 2);
-            while (digits.size() < 3)
-                digits.insert(digits.begin(), '0');
-            text = s.substr(0, e) + "E" + s[e + 1] + digits;
+            std::string digits;
+            int exponent;
+            significantDigits(magnitude, p, digits, exponent);
+            std::string e = std::to_string(std::abs(exponent));
+            e.insert(0, e.size() < 3 ? 3 - e.size() : 0, '0');
+            text = sign + digits.substr(0, 1) + (p > 1 ? "." + digits.substr(1) : "") + "E" +
+                   (exponent < 0 ? "-" : "+") + e;
         } else if (conv == 'g') {
+            // As printf's %g: fixed for exponents from -4 to below the precision, else with an
+            // exponent; trailing zeros dropped.
             const int p = std::clamp(precision < 0 ? 15 : precision, 1, 100);
-            auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, p);
-            text.assign(buf, r.ptr);
+            std::string digits;
+            int exponent;
+            significantDigits(magnitude, p, digits, exponent);
+            while (digits.size() > 1 && digits.back() == '0')
+                digits.pop_back();
+            const auto count = int(digits.size());
+            if (exponent >= -4 && exponent < p) {
+                if (exponent < 0)
+                    text = "0." + std::string(std::size_t(-exponent - 1), '0') + digits;
+                else if (count <= exponent + 1)
+                    text = digits + std::string(std::size_t(exponent + 1 - count), '0');
+                else
+                    text = digits.substr(0, std::size_t(exponent + 1)) + "." +
+                           digits.substr(std::size_t(exponent + 1));
+            } else {
+                std::string e = std::to_string(std::abs(exponent));
+                if (e.size() < 2) e.insert(0, "0");
+                text = digits.substr(0, 1) + (count > 1 ? "." + digits.substr(1) : "") + "e" +
+                       (exponent < 0 ? "-" : "+") + e;
+            }
+            text = sign + text;
         } else {
             invalidFormat(format);
         }

@@ -13,6 +13,7 @@
 #include "formula/FormulaFormat.h"
 #include "formula/FormulaMath.h"
 #include "formula/TextCase.h"
+#include "formula/Utf8.h"
 
 namespace formula {
 
@@ -43,16 +44,19 @@ math::Sums sums(TFormulaCalc& calc) {
     return math::sums(argCount(calc), fromLast(calc));
 }
 
-// Substring by the formula language's rules: 1-based start, a start below 1 counts as 1,
-// a start beyond the end or a negative count gives the empty text, the count is cut at the end.
+// Substring by the formula language's rules, counted in characters: 1-based start, a start
+// below 1 counts as 1, a start beyond the end or a negative count gives the empty text, the
+// count is cut at the end.
 std::string substring(const std::string& s, double startValue, double countValue) {
     std::int64_t start = truncToInt64(startValue);
     const std::int64_t count = truncToInt64(countValue);
-    const auto length = std::int64_t(s.size());
     if (start < 1) start = 1;
-    if (start > length || count <= 0) return {};
-    const std::int64_t available = length - start + 1;
-    return s.substr(std::size_t(start - 1), std::size_t(std::min(count, available)));
+    if (count <= 0 || std::uint64_t(start - 1) >= s.size()) return {};
+    const std::size_t from = byteOffset(s, std::size_t(start - 1));
+    if (from == s.size()) return {};
+    const std::string_view rest = std::string_view(s).substr(from);
+    const std::size_t wanted = std::uint64_t(count) > rest.size() ? rest.size() : std::size_t(count);
+    return std::string(rest.substr(0, byteOffset(rest, wanted)));
 }
 
 bool isBlank(char c) {
@@ -195,11 +199,12 @@ TCalcItem myiff(TFormulaCalc& calc) {
 }
 
 // --- texts -----------------------------------------------------------------------------------
+// CHR keeps the low 8 bits of its code: one of the first 256 characters, in UTF-8.
 TCalcItem mychr(TFormulaCalc& calc) {
-    return std::string(1, char(std::uint64_t(truncToInt64(calc.ItemN(0))) & 0xFF));
+    return encodeChar(char32_t(std::uint64_t(truncToInt64(calc.ItemN(0))) & 0xFF));
 }
 TCalcItem mylength(TFormulaCalc& calc) {
-    return double(calc.ItemS(0).size());
+    return double(charCount(calc.ItemS(0)));
 }
 TCalcItem mytrim(TFormulaCalc& calc) {
     const std::string s = calc.ItemS(0);
@@ -239,14 +244,14 @@ TCalcItem myleftstr(TFormulaCalc& calc) {
 TCalcItem myrightstr(TFormulaCalc& calc) {
     const std::string s = argS(calc, 1, 2);
     const double n = std::trunc(argN(calc, 2, 2));
-    return substring(s, double(s.size()) - n + 1, n);
+    return substring(s, double(charCount(s)) - n + 1, n);
 }
 TCalcItem mypos(TFormulaCalc& calc) {
     const std::string sub = argS(calc, 1, 2);
     const std::string s = argS(calc, 2, 2);
     if (sub.empty()) return 0.0;
     const std::size_t at = s.find(sub);
-    return at == std::string::npos ? 0.0 : double(at + 1);
+    return at == std::string::npos ? 0.0 : double(charCount(std::string_view(s).substr(0, at)) + 1);
 }
 
 // --- dates -----------------------------------------------------------------------------------
@@ -304,14 +309,20 @@ TCalcItem myisnumber(TFormulaCalc& calc) {
 }
 TCalcItem mycode(TFormulaCalc& calc) {
     const std::string s = calc.ItemS(0);
-    return s.empty() ? 0.0 : double(static_cast<unsigned char>(s[0]));
+    return s.empty() ? 0.0 : double(charCode(s, 0));
 }
 TCalcItem mystring(TFormulaCalc& calc) {
     const std::string c = argS(calc, 1, 2);
     const std::int64_t n = truncToInt64(argN(calc, 2, 2));
     if (c.empty() || n <= 0) return std::string();
-    calc.checkTextLength(std::uint64_t(n));
-    return std::string(std::size_t(n), c[0]);
+    const std::size_t size = charSize(c, 0);
+    calc.checkTextLength(std::size_t(n));
+    calc.checkTextLength(std::size_t(n) * size);
+    std::string out;
+    out.reserve(std::size_t(n) * size);
+    for (std::int64_t i = 0; i < n; ++i)
+        out.append(c, 0, size);
+    return out;
 }
 TCalcItem myinput(TFormulaCalc& calc) {
     FormulaHost* host = engine(calc).Host();

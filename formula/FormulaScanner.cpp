@@ -1,9 +1,11 @@
 // The scanner of TFormulaEngine: cuts the formula into tokens, skips blanks and comments,
 // reads literals, resolves identifiers (keywords, constants, functions, variables) and
 // expands constants as text macros inside the working copy of the formula.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "formula/FormulaEngine.h"
 #include "formula/FormulaFunctions.h"
@@ -50,9 +52,10 @@ void TFormulaEngine::AddUserConstant(const std::string& name, const std::string&
 
 char TFormulaEngine::peekChar(int ahead) const {
     // Never looks past the NUL that ends the working copy.
+    const std::size_t here = at(pos);
     for (int i = 0; i < ahead; ++i)
-        if (source[std::size_t(pos - 1 + i)] == '\0') return '\0';
-    return source[std::size_t(pos - 1 + ahead)];
+        if (source[here + std::size_t(i)] == '\0') return '\0';
+    return source[here + std::size_t(ahead)];
 }
 
 int TFormulaEngine::scanError(TFormulaError code) {
@@ -60,17 +63,37 @@ int TFormulaEngine::scanError(TFormulaError code) {
     return TK_ERROR;
 }
 
+// Replaces the identifier of `length` bytes at position start by the value. The value ends
+// where the identifier ended, so the rest of the formula stays in place; only the bytes from
+// the earliest position a pending peek may rewind to (keepFrom) up to the identifier move.
+void TFormulaEngine::substitute(int start, int length, const std::string& value) {
+    const int keep = std::min(keepFrom, start);
+    std::size_t from = at(keep);
+    const std::size_t kept = at(start) - from;
+    const std::ptrdiff_t delta = std::ptrdiff_t(value.size()) - length;
+    if (std::ptrdiff_t(from) < delta) {
+        // Room in front, doubling the buffer so that growing stays linear overall.
+        const std::size_t grow = std::max(std::size_t(delta), source.size());
+        source.insert(0, grow, '\0');
+        base += std::ptrdiff_t(grow);
+        from += grow;
+    }
+    char* const to = source.data() + std::ptrdiff_t(from) - delta;
+    std::memmove(to, source.data() + from, kept);
+    std::memcpy(to + kept, value.data(), value.size());
+    base -= delta;
+}
+
 int TFormulaEngine::Parser(bool peek, bool acceptUnknown, bool memberMode) {
     if (scanDepth >= maxScanDepth) return scanError(ER_SYNTAX);
-    const int savedPos = pos, savedCol = col, savedLine = line;
+    const ScanMark saved = mark();
+    const int savedKeep = keepFrom;
+    if (peek && pos < keepFrom) keepFrom = pos;
     ++scanDepth;
     int tok = scan(acceptUnknown, memberMode);
     --scanDepth;
-    if (peek) {
-        pos = savedPos;
-        col = savedCol;
-        line = savedLine;
-    }
+    keepFrom = savedKeep;
+    if (peek) rewind(saved);
     return tok;
 }
 
@@ -118,8 +141,10 @@ int TFormulaEngine::scanOnce(bool acceptUnknown, bool memberMode) {
             skipBlanks();
         }
         if (ch() == '/' && peekChar(1) == '/') {
-            while (ch() != '\n' && ch() != '\0')
+            while (ch() != '\n' && ch() != '\0') {
+                if (isContinuationByte(ch())) ++continuationBytes;
                 ++pos;  // columns are not counted here
+            }
             if (ch() == '\n') {
                 ++line;
                 ++pos;
@@ -134,10 +159,9 @@ int TFormulaEngine::scanOnce(bool acceptUnknown, bool memberMode) {
 
         // A malformed literal is not consumed, so that scanning it again (as the compiler does
         // after an error where an operand was expected) repeats the same error.
-        const int startPos = pos, startCol = col;
+        const ScanMark start = mark();
         auto malformed = [&]() {
-            pos = startPos;
-            col = startCol;
+            rewind(start);
             return scanError(ER_SYNTAX);
         };
         if (c == '\'' || c == '"' || c == '#') {
@@ -174,7 +198,7 @@ int TFormulaEngine::scanOnce(bool acceptUnknown, bool memberMode) {
                         if (code > 255) return malformed();
                         advance();
                     }
-                    text += char(code);
+                    text += encodeChar(char32_t(code));
                 } else {
                     break;
                 }
@@ -184,7 +208,6 @@ int TFormulaEngine::scanOnce(bool acceptUnknown, bool memberMode) {
         }
 
         if (isLetter(c)) {
-            const int start = startPos;
             std::string ident;
             while (isLetter(ch()) || isDigit(ch())) {
                 ident += CaseSensitive ? ch() : upperAscii(ch());
@@ -206,13 +229,15 @@ int TFormulaEngine::scanOnce(bool acceptUnknown, bool memberMode) {
                 if (k.name != up) continue;
                 const int length = int(ident.size());
                 if (++substitutions > minSubstitutions + substitutionsPerChar * long(sourceLength) ||
-                    source.size() + k.value.size() > maxSourceLength + length)
+                    std::size_t(std::ptrdiff_t(source.size()) - base) + k.value.size() >
+                        maxSourceLength + length)
                     return malformed();
-                source.replace(std::size_t(start - 1), std::size_t(length), k.value);
+                substitute(start.pos, length, k.value);
+                const int shift = length - int(charCount(k.value));
                 pos -= length;
                 col -= length;
-                posShift += length - int(k.value.size());
-                colShift += length - int(k.value.size());
+                posShift += shift;
+                colShift += shift;
                 return rescanPlain;
             }
             if (memberMode) return TK_MEMBER;
@@ -226,12 +251,10 @@ int TFormulaEngine::scanOnce(bool acceptUnknown, bool memberMode) {
                     return TK_USERFUNC;
                 }
             }
-            for (int i = 0; i < varCount; ++i) {
-                if (varKeys[std::size_t(i)] == ident) {
-                    varUsed[std::size_t(i)] = true;
-                    tokenValue = i;
-                    return TK_VAR;
-                }
+            if (const int i = findVarKey(ident); i >= 0 && i < varCount) {
+                varUsed[std::size_t(i)] = true;
+                tokenValue = i;
+                return TK_VAR;
             }
             if (UnQuotedString || acceptUnknown) return TK_TEXT;
             --pos;
@@ -303,12 +326,13 @@ int TFormulaEngine::scanOnce(bool acceptUnknown, bool memberMode) {
 // (Scanning once and rewinding is the same as a peek followed by a second scan, without
 // scanning runs such as "+++" over and over.)
 bool TFormulaEngine::nextTokenIs(int wanted) {
-    const int savedPos = pos, savedCol = col, savedLine = line;
-    if (Parser() == wanted) return true;
-    pos = savedPos;
-    col = savedCol;
-    line = savedLine;
-    return false;
+    const ScanMark saved = mark();
+    const int savedKeep = keepFrom;
+    if (pos < keepFrom) keepFrom = pos;
+    const bool found = Parser() == wanted;
+    keepFrom = savedKeep;
+    if (!found) rewind(saved);
+    return found;
 }
 
 int TFormulaEngine::scanOperator(char c) {

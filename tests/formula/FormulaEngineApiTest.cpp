@@ -147,6 +147,39 @@ TEST(Constants, ExpandAsTextAndMustBeUnique) {
     EXPECT_EQ(engine.errorCode, ER_SYNTAX);
 }
 
+// Long formulas and many variables: every constant expansion and every name lookup costs
+// the same however long the formula is and however many variables there are.
+TEST(LargeFormulas, ExpandConstantsAndFindVariablesAtAnySize) {
+    TFormulaEngine engine;
+    std::string sum;
+    for (int i = 0; i < 200000; ++i)
+        sum += "TRUE+";
+    sum += "TRUE";  // 1 MB
+    engine.Compile(sum);
+    EXPECT_EQ(engine.Compute(), "200001");
+    // Positions still count in the caller's text after 200 000 expansions.
+    EXPECT_FALSE(engine.Test(sum + " ~", 0, {}));
+    EXPECT_EQ(engine.errorCode, ER_ILLEGAL);
+    EXPECT_EQ(engine.GetPos(), int(sum.size()) + 2);
+
+    StringArray names;
+    std::string formula = "0";
+    for (int i = 0; i < 255; ++i) {
+        names.push_back("v" + std::to_string(i));
+        formula += "+v" + std::to_string(i);
+    }
+    engine.Compile(formula, names);
+    EXPECT_EQ(engine.FindVar("V254"), 254);
+    EXPECT_EQ(engine.ComputeN(255, TCalcArray(255, TCalcItem(2.0))), 510);
+
+    // A formula that defines 100 000 variables of its own and reads them back by name.
+    engine.Compile(
+        "BEGIN DEFINE('i', 0); WHILE $i < 100000 DO BLOCK(DEFINE('w' @ $i, $i), $i++) WEND; "
+        "VAL('w99999') + VAL('W5') END",
+        names);
+    EXPECT_EQ(engine.Compute(), "100004");
+}
+
 TEST(Variables, AreBoundByPositionAndFoundByName) {
     TFormulaEngine engine;
     engine.Compile("a * 2 + B", {"a", "b"});

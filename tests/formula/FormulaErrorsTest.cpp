@@ -53,6 +53,10 @@ const ErrorCase compileErrors[] = {
     {"1 abc", "Unknown identifier 'ABC'"},
     {"1 ~ 2", "Illegal character '~'"},
     {"~", "Illegal character '~'"},
+    // a letter outside ASCII is named whole, not by its first byte
+    {"1 + ă", "Illegal character 'ă'"},
+    {"'ăîșț' ș", "Illegal character 'ș'"},
+    {"1 €", "Illegal character '€'"},
     // A second block comment is an illegal character; the compiler's second look at it
     // starts a fresh scan, which reads it as a comment.
     {"{a}{b} 1", "\"(\" expected"},
@@ -133,6 +137,10 @@ const PositionCase positionCases[] = {
     // Constant expansions (IF, THEN) are compensated.
     {"IF 1 THEN ~", ER_ILLEGAL, 11, 11, 1},
     {"1 AND ~", ER_ILLEGAL, 7, 7, 1},
+    // Positions count characters, not the bytes of their UTF-8 form.
+    {"'ăîșț' + ~", ER_ILLEGAL, 10, 10, 1},
+    {"'ă' +\n'ș' ~", ER_ILLEGAL, 11, 6, 2},
+    {"1 { ăî } ~", ER_ILLEGAL, 10, 10, 1},
 };
 INSTANTIATE_TEST_SUITE_P(Scanner, FormulaErrorPositions, testing::ValuesIn(positionCases));
 

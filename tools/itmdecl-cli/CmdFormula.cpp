@@ -10,6 +10,24 @@ namespace cli {
 
 using namespace formula;
 
+namespace {
+
+// A formula may loop without end (WHILE 1 DO 0 WEND); the command then stops it after this
+// many instructions and says so, instead of never returning.
+constexpr long stepLimit = 10000000;
+
+// Counts the instructions of a computation run in step mode and stops it at the limit.
+struct StepCounter : FormulaHost {
+    TFormulaEngine& engine;
+    long steps = 0;
+    explicit StepCounter(TFormulaEngine& e) : engine(e) {}
+    void processEvents() override {
+        if (++steps > stepLimit) engine.stopRequested = true;
+    }
+};
+
+}  // namespace
+
 int cmdFormula(const Args& args, std::ostream& out, std::ostream& err) {
     const char* usage = "Utilizare: itmdecl-cli formula EXPR [NUME=VALOARE ...]\n";
     if (args.empty()) {
@@ -38,8 +56,16 @@ int cmdFormula(const Args& args, std::ostream& out, std::ostream& err) {
     }
     try {
         TFormulaEngine engine;
+        StepCounter counter(engine);
+        engine.SetHost(&counter);
+        engine.Step = true;
         engine.Compile(args[0], names);
-        out << engine.Compute(int(values.size()), values) << '\n';
+        const std::string result = engine.Compute(int(values.size()), values);
+        if (engine.stopRequested) {
+            err << "Formula nu s-a terminat in " << stepLimit << " de pasi si a fost oprita\n";
+            return 2;
+        }
+        out << result << '\n';
         return 0;
     } catch (const FormulaException& e) {
         err << e.what() << '\n';

@@ -26,6 +26,10 @@ TEST(CmdFormula, PrintsTheResultOrTheError) {
         {{}, 2, "", "Utilizare: itmdecl-cli formula EXPR [NUME=VALOARE ...]\n"},
         {{"1", "novalue"}, 2, "", "Utilizare: itmdecl-cli formula EXPR [NUME=VALOARE ...]\n"},
         {{"1", "=5"}, 2, "", "Utilizare: itmdecl-cli formula EXPR [NUME=VALOARE ...]\n"},
+        {{"LENGTH(nume)", "nume=Ştefăneşti"}, 0, "10\n", ""},
+        // A formula that never ends is stopped after a fixed number of steps.
+        {{"WHILE 1 DO 0 WEND"}, 2, "", "Formula nu s-a terminat in 10000000 de pasi si a fost oprita\n"},
+        {{"BEGIN DEFINE('i', 0); WHILE $i < 10 DO $i++ WEND; $i END"}, 0, "10\n", ""},
     };
     for (const CliCase& c : cases) {
         std::ostringstream out, err;
