@@ -451,6 +451,8 @@ void RecordSet::setFiltered(bool on) {
     if (on == filtered_) return;
     if (active()) checkBrowse("filtra");
     if (on && filterText_.empty()) throw DatabaseError("Filtru incorect: ");
+    // A filter set while closed names its column only now: an unknown one is refused before any change.
+    if (on && active() && filterCol_ < 0) filterCol_ = fieldByName(pendingFilterName_).index();
     const int underlying = (active() && cur_ >= 0) ? rowIndex(cur_) : -1;
     filtered_ = on;
     if (!active()) return;

@@ -295,6 +295,14 @@ TEST_F(RecordSetTest, RefusedFilterChangeKeepsTheFilter) {
     rs.setFiltered(true);
     EXPECT_EQ(rs.recordCount(), 1);
     EXPECT_EQ(cui(), "19") << "the visible rows follow the filter that filter() names";
+
+    rs.setFiltered(false);
+    rs.close();
+    rs.setFilter("nope='1'");  // a closed set cannot know its columns yet
+    rs.open();
+    EXPECT_THROW(rs.setFiltered(true), db::DatabaseError);
+    EXPECT_FALSE(rs.filtered());
+    EXPECT_EQ(rs.recordCount(), 4);
 }
 
 TEST_F(RecordSetTest, LocateInsertAndDeleteWhileFiltered) {
