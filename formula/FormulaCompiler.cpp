@@ -106,6 +106,16 @@ int waitingPriority(int op) {
     }
 }
 
+// The built-ins the compiler calls by itself for the $name forms, found by name once.
+struct DynamicCalls {
+    int set = builtinIndex("SET"), val = builtinIndex("VAL"), inc = builtinIndex("INC"),
+        dec = builtinIndex("DEC");
+};
+const DynamicCalls& dynamicCalls() {
+    static const DynamicCalls calls;
+    return calls;
+}
+
 void appendLE(std::string& out, std::uint64_t bits, int bytes) {
     for (int i = 0; i < bytes; ++i)
         out.push_back(char((bits >> (8 * i)) & 0xFF));
@@ -213,7 +223,7 @@ int TFormulaEngine::operand(int tok) {
             const int index = int(tokenValue);
             // The built-in rows are never changed; the const_cast only fits the row type.
             return parseCall(OP_CALLBUILTIN, index,
-                             const_cast<PTableItem>(&builtinFunctions[std::size_t(index)]));
+                             const_cast<PTableItem>(&builtinItems[std::size_t(index)]));
         }
         case TK_USERFUNC: {
             const int index = int(tokenValue);
@@ -388,13 +398,14 @@ int TFormulaEngine::parseDynamic() {
     } else {
         return fail(ER_SYNTAX);
     }
+    const DynamicCalls& calls = dynamicCalls();
     t = Parser();
     if (t == TK_DEC) {
-        emitCall(BI_DEC, 1);
+        emitCall(calls.dec, 1);
         return Parser();
     }
     if (t == TK_INC) {
-        emitCall(BI_INC, 1);
+        emitCall(calls.inc, 1);
         return Parser();
     }
     if (t == TK_ASSIGN) {
@@ -402,10 +413,10 @@ int TFormulaEngine::parseDynamic() {
         const int end = Form();
         if (end == TK_ERROR) return TK_ERROR;
         popEmitTo(markParen);
-        emitCall(BI_SET, 2);
+        emitCall(calls.set, 2);
         return end;
     }
-    emitCall(BI_VAL, 1);
+    emitCall(calls.val, 1);
     return t;
 }
 

@@ -182,9 +182,9 @@ void TFormulaEngine::run(const std::string& program) {
                 const std::size_t index = p[ip];
                 const int count = p[ip + 1];
                 ip += 2;
-                if (index >= builtinCode.size() || count != (builtinFunctions[index].paramCount & 0xFF))
+                if (index >= builtins.size() || count != (builtins[index].paramCount & 0xFF))
                     throwWrongBytecode();
-                c.DoFunction(builtinCode[index], count, false);
+                c.DoFunction(builtins[index].func, count, false);
                 break;
             }
             case OP_CALLUSER: {

@@ -2,9 +2,11 @@
 #include "formula/FormulaFastPath.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 
+#include "formula/FormulaFunctions.h"
 #include "formula/FormulaMath.h"
 #include "formula/FormulaOpcodes.h"
 
@@ -74,81 +76,59 @@ enum Code : std::uint8_t {
     F_IFF,
 };
 
-// The unary numeric built-ins by index (7..26 but RND and RANDOMIZE); nullptr for the rest.
+// The numeric built-ins the fast path runs itself, by name.
 using Unary = double (*)(double);
-Unary unaryBuiltin(int index) {
-    switch (index) {
-        case 7:
-            return [](double x) { return std::sin(x); };
-        case 8:
-            return [](double x) { return std::cos(x); };
-        case 9:
-            return [](double x) { return std::tan(x); };
-        case 10:
-            return [](double x) { return std::log(x); };
-        case 11:
-            return [](double x) { return std::log10(x); };
-        case 12:
-            return [](double x) { return std::exp(x); };
-        case 13:
-            return [](double x) { return std::sqrt(x); };
-        case 14:
-            return [](double x) { return std::trunc(x); };
-        case 15:
-            return [](double x) { return math::frac(x); };
-        case 16:
-            return [](double x) { return std::fabs(x); };
-        case 17:
-            return [](double x) { return std::atan(x); };
-        case 18:
-            return [](double x) { return std::asin(x); };
-        case 19:
-            return [](double x) { return std::acos(x); };
-        case 20:
-            return [](double x) { return std::asinh(x); };
-        case 21:
-            return [](double x) { return std::acosh(x); };
-        case 22:
-            return [](double x) { return std::atanh(x); };
-        case 23:
-            return [](double x) { return std::cosh(x); };
-        case 24:
-            return [](double x) { return std::sinh(x); };
-        case 25:
-            return [](double x) { return std::tanh(x); };
-        case 26:
-            return [](double x) { return math::sign(x); };
-        default:
-            return nullptr;
-    }
-}
+struct UnaryBuiltin {
+    const char* name;
+    Unary func;
+};
+const UnaryBuiltin unaryBuiltins[] = {
+    {"SIN", [](double x) { return std::sin(x); }},     {"COS", [](double x) { return std::cos(x); }},
+    {"TAN", [](double x) { return std::tan(x); }},     {"LOG", [](double x) { return std::log(x); }},
+    {"LG", [](double x) { return std::log10(x); }},    {"EXP", [](double x) { return std::exp(x); }},
+    {"SQRT", [](double x) { return std::sqrt(x); }},   {"INT", [](double x) { return std::trunc(x); }},
+    {"FRAC", [](double x) { return math::frac(x); }},  {"ABS", [](double x) { return std::fabs(x); }},
+    {"ATAN", [](double x) { return std::atan(x); }},   {"ASIN", [](double x) { return std::asin(x); }},
+    {"ACOS", [](double x) { return std::acos(x); }},   {"ASINH", [](double x) { return std::asinh(x); }},
+    {"ACOSH", [](double x) { return std::acosh(x); }}, {"ATANH", [](double x) { return std::atanh(x); }},
+    {"COSH", [](double x) { return std::cosh(x); }},   {"SINH", [](double x) { return std::sinh(x); }},
+    {"TANH", [](double x) { return std::tanh(x); }},   {"SIGN", [](double x) { return math::sign(x); }},
+};
+// The statistics taking any number of arguments.
+struct StatisticBuiltin {
+    const char* name;
+    Code code;
+};
+const StatisticBuiltin statisticBuiltins[] = {
+    {"MAX", F_MAX},
+    {"MIN", F_MIN},
+    {"AVG", F_AVG},
+    {"STDDEV", F_STDDEV},
+    {"STDDEVP", F_STDDEVP},
+    {"SUM", F_SUM},
+    {"SUMOFSQUARES", F_SUMSQ},
+    {"COUNT", F_COUNT},
+    {"VARIANCE", F_VARIANCE},
+    {"VARIANCEP", F_VARIANCEP},
+};
 
-// The statistics taking any number of arguments, by built-in index.
-int statisticCode(int index) {
-    switch (index) {
-        case 29:
-            return F_MAX;
-        case 30:
-            return F_MIN;
-        case 31:
-            return F_AVG;
-        case 32:
-            return F_STDDEV;
-        case 33:
-            return F_STDDEVP;
-        case 34:
-            return F_SUM;
-        case 35:
-            return F_SUMSQ;
-        case 36:
-            return F_COUNT;
-        case 37:
-            return F_VARIANCE;
-        case 38:
-            return F_VARIANCEP;
-        default:
-            return -1;
-    }
+// What the fast path does with each built-in, by the index programs call it by.
+struct FastBuiltin {
+    Unary unary = nullptr;  // a unary numeric function
+    int statistic = -1;     // a statistic's code
+    bool iff = false;
+};
+const std::array<FastBuiltin, builtinCount>& fastBuiltins() {
+    static const std::array<FastBuiltin, builtinCount> table = [] {
+        std::array<FastBuiltin, builtinCount> t{};
+        for (const UnaryBuiltin& u : unaryBuiltins)
+            t[std::size_t(builtinIndex(u.name))].unary = u.func;
+        for (const StatisticBuiltin& st : statisticBuiltins)
+            t[std::size_t(builtinIndex(st.name))].statistic = st.code;
+        t[std::size_t(builtinIndex("IFF"))].iff = true;
+        return t;
+    }();
+    return table;
 }
 
 int binaryCode(std::uint8_t op) {
@@ -232,17 +212,19 @@ bool TFormulaFastPath::build(const std::string& p, int varCount) {
             if (depth < 1) return give_up();
             op.code = byte == OP_NEG ? F_NEG : F_NOT;
         } else if (byte == OP_CALLBUILTIN) {
-            const int index = int(readOperand(p, ip, 1));
+            const auto index = std::size_t(readOperand(p, ip, 1));
             const int count = int(readOperand(p, ip + 1, 1));
-            if (Unary f = unaryBuiltin(index); f && count == 1) {
+            if (index >= builtinCount) return give_up();
+            const FastBuiltin& builtin = fastBuiltins()[index];
+            if (builtin.unary && count == 1) {
                 if (depth < 1) return give_up();
                 op.code = F_FUNC;
-                op.func = f;
-            } else if (index == 39 && count == 3) {
+                op.func = builtin.unary;
+            } else if (builtin.iff && count == 3) {
                 if (depth < 3) return give_up();
                 op.code = F_IFF;
                 depth -= 2;
-            } else if (int s = statisticCode(index); s >= 0 && count == 255) {
+            } else if (const int s = builtin.statistic; s >= 0 && count == 255) {
                 // The argument count must be the constant pushed just before.
                 if (out.empty() || out.back().code != F_NUM) return give_up();
                 const double c = out.back().k;

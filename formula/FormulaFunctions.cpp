@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
+#include <stdexcept>
+#include <unordered_map>
 
 #include "formula/FormulaCalc.h"
 #include "formula/FormulaDates.h"
@@ -337,64 +340,119 @@ TCalcItem mymsg(TFormulaCalc& calc) {
     return double(host->msg(argS(calc, 1, 3), argS(calc, 2, 3), int(truncToInt64(argN(calc, 3, 3)))));
 }
 
-}  // namespace
-
-// The table; a row's index is written into programs, so rows are only ever appended.
-const std::array<BuiltinFunction, builtinCount> builtinCode = {
-    myset,     myval,        myvar,      myblock,        myvars,        myinc,        mydec,        mysin,
-    mycos,     mytan,        mylog,      mylg,           myexp,         mysqrt,       myint,        myfrac,
-    myabs,     myatan,       myasin,     myacos,         myasinh,       myacosh,      myatanh,      mycosh,
-    mysinh,    mytanh,       mysign,     myrnd,          myrandomize,   mymax,        mymin,        myavg,
-    mystddev,  mystddevp,    mysum,      mysumofsquares, mycount,       myvariance,   myvarp,       myiff,
-    mychr,     mylength,     mytrim,     mytrimleft,     mytrimright,   myuppercase,  mylowercase,  mymidstr,
-    myleftstr, myrightstr,   mypos,      mydate,         mynow,         myweek,       myyear,       mymonth,
-    myday,     myhour,       myminute,   mysecond,       mymillisecond, myisleapyear, myencodedate, myformat,
-    myformatf, myformatdate, myisnumber, mycode,         mystring,      myinput,      mymsg,
+// The table: name, parameter count (-1: any number) and function of every built-in. A
+// program calls a built-in by its row's index, so rows are only ever appended.
+constexpr BuiltinRow rows[] = {
+    {"SET", 2, myset},
+    {"VAL", 1, myval},
+    {"DEFINE", 2, myvar},
+    {"BLOCK", -1, myblock},
+    {"DEFINES", -1, myvars},
+    {"INC", 1, myinc},
+    {"DEC", 1, mydec},
+    {"SIN", 1, mysin},
+    {"COS", 1, mycos},
+    {"TAN", 1, mytan},
+    {"LOG", 1, mylog},
+    {"LG", 1, mylg},
+    {"EXP", 1, myexp},
+    {"SQRT", 1, mysqrt},
+    {"INT", 1, myint},
+    {"FRAC", 1, myfrac},
+    {"ABS", 1, myabs},
+    {"ATAN", 1, myatan},
+    {"ASIN", 1, myasin},
+    {"ACOS", 1, myacos},
+    {"ASINH", 1, myasinh},
+    {"ACOSH", 1, myacosh},
+    {"ATANH", 1, myatanh},
+    {"COSH", 1, mycosh},
+    {"SINH", 1, mysinh},
+    {"TANH", 1, mytanh},
+    {"SIGN", 1, mysign},
+    {"RND", 0, myrnd},
+    {"RANDOMIZE", 0, myrandomize},
+    {"MAX", -1, mymax},
+    {"MIN", -1, mymin},
+    {"AVG", -1, myavg},
+    {"STDDEV", -1, mystddev},
+    {"STDDEVP", -1, mystddevp},
+    {"SUM", -1, mysum},
+    {"SUMOFSQUARES", -1, mysumofsquares},
+    {"COUNT", -1, mycount},
+    {"VARIANCE", -1, myvariance},
+    {"VARIANCEP", -1, myvarp},
+    {"IFF", 3, myiff},
+    {"CHR", 1, mychr},
+    {"LENGTH", 1, mylength},
+    {"TRIM", 1, mytrim},
+    {"TRIMLEFT", 1, mytrimleft},
+    {"TRIMRIGHT", 1, mytrimright},
+    {"UPPERCASE", 1, myuppercase},
+    {"LOWERCASE", 1, mylowercase},
+    {"MIDSTR", 3, mymidstr},
+    {"LEFTSTR", 2, myleftstr},
+    {"RIGHTSTR", 2, myrightstr},
+    {"POS", 2, mypos},
+    {"DATE", 1, mydate},
+    {"NOW", 0, mynow},
+    {"DAYOFWEEK", 1, myweek},
+    {"YEAR", 1, myyear},
+    {"MONTH", 1, mymonth},
+    {"DAY", 1, myday},
+    {"HOUR", 1, myhour},
+    {"MINUTE", 1, myminute},
+    {"SECOND", 1, mysecond},
+    {"MILLISECOND", 1, mymillisecond},
+    {"ISLEAPYEAR", 1, myisleapyear},
+    {"ENCODEDATE", 3, myencodedate},
+    {"FORMAT", 2, myformat},
+    {"FORMATF", 2, myformatf},
+    {"FORMATDATE", 2, myformatdate},
+    {"ISNUMBER", 1, myisnumber},
+    {"CODE", 1, mycode},
+    {"STRINGOFCHAR", 2, mystring},
+    {"INPUT", 3, myinput},
+    {"MSG", 3, mymsg},
 };
+static_assert(std::size(rows) == builtinCount);
 
-namespace {
-
-struct Row {
-    const char* name;
-    int paramCount;
-};
-
-constexpr Row rows[builtinCount] = {
-    {"SET", 2},           {"VAL", 1},        {"DEFINE", 2},     {"BLOCK", -1},       {"DEFINES", -1},
-    {"INC", 1},           {"DEC", 1},        {"SIN", 1},        {"COS", 1},          {"TAN", 1},
-    {"LOG", 1},           {"LG", 1},         {"EXP", 1},        {"SQRT", 1},         {"INT", 1},
-    {"FRAC", 1},          {"ABS", 1},        {"ATAN", 1},       {"ASIN", 1},         {"ACOS", 1},
-    {"ASINH", 1},         {"ACOSH", 1},      {"ATANH", 1},      {"COSH", 1},         {"SINH", 1},
-    {"TANH", 1},          {"SIGN", 1},       {"RND", 0},        {"RANDOMIZE", 0},    {"MAX", -1},
-    {"MIN", -1},          {"AVG", -1},       {"STDDEV", -1},    {"STDDEVP", -1},     {"SUM", -1},
-    {"SUMOFSQUARES", -1}, {"COUNT", -1},     {"VARIANCE", -1},  {"VARIANCEP", -1},   {"IFF", 3},
-    {"CHR", 1},           {"LENGTH", 1},     {"TRIM", 1},       {"TRIMLEFT", 1},     {"TRIMRIGHT", 1},
-    {"UPPERCASE", 1},     {"LOWERCASE", 1},  {"MIDSTR", 3},     {"LEFTSTR", 2},      {"RIGHTSTR", 2},
-    {"POS", 2},           {"DATE", 1},       {"NOW", 0},        {"DAYOFWEEK", 1},    {"YEAR", 1},
-    {"MONTH", 1},         {"DAY", 1},        {"HOUR", 1},       {"MINUTE", 1},       {"SECOND", 1},
-    {"MILLISECOND", 1},   {"ISLEAPYEAR", 1}, {"ENCODEDATE", 3}, {"FORMAT", 2},       {"FORMATF", 2},
-    {"FORMATDATE", 2},    {"ISNUMBER", 1},   {"CODE", 1},       {"STRINGOFCHAR", 2}, {"INPUT", 3},
-    {"MSG", 3},
-};
-
-std::array<FTableItem, builtinCount> makeBuiltinFunctions() {
-    std::array<FTableItem, builtinCount> table;
-    for (int i = 0; i < builtinCount; ++i) {
-        table[std::size_t(i)].name = rows[i].name;
-        table[std::size_t(i)].paramCount = rows[i].paramCount;
-        table[std::size_t(i)].func = builtinCode[std::size_t(i)];
+// The rows as function-table items, for the compiler, which treats built-in and user rows alike.
+std::array<FTableItem, builtinCount> makeItems() {
+    std::array<FTableItem, builtinCount> items;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        items[i].name = rows[i].name;
+        items[i].paramCount = rows[i].paramCount;
+        items[i].func = rows[i].func;
     }
-    return table;
+    return items;
+}
+
+const std::unordered_map<std::string_view, int>& indexByName() {
+    static const std::unordered_map<std::string_view, int> index = [] {
+        std::unordered_map<std::string_view, int> m;
+        for (int i = 0; i < builtinCount; ++i)
+            m.emplace(rows[i].name, i);
+        return m;
+    }();
+    return index;
 }
 
 }  // namespace
 
-const std::array<FTableItem, builtinCount> builtinFunctions = makeBuiltinFunctions();
+const std::span<const BuiltinRow, builtinCount> builtins(rows);
+const std::array<FTableItem, builtinCount> builtinItems = makeItems();
 
-int findBuiltin(const std::string& upperName) {
-    for (int i = 0; i < builtinCount; ++i)
-        if (upperName == rows[i].name) return i;
-    return -1;
+int findBuiltin(std::string_view upperName) {
+    const auto& index = indexByName();
+    const auto found = index.find(upperName);
+    return found == index.end() ? -1 : found->second;
+}
+
+int builtinIndex(std::string_view upperName) {
+    const int i = findBuiltin(upperName);
+    if (i < 0) throw std::logic_error("no built-in function " + std::string(upperName));
+    return i;
 }
 
 }  // namespace formula

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <array>
+#include <span>
+#include <string_view>
 
 #include "formula/FormulaTable.h"
 
@@ -12,17 +14,24 @@ class TFormulaCalc;
 
 using BuiltinFunction = TCalcItem (*)(TFormulaCalc&);
 
+// One built-in: its name (upper-case), parameter count (-1: any number) and function.
+struct BuiltinRow {
+    const char* name;
+    int paramCount;
+    BuiltinFunction func;
+};
+
 constexpr int builtinCount = 71;
 
-// Indexes the compiler emits by itself (the $name forms).
-enum BuiltinIndex : int { BI_SET = 0, BI_VAL = 1, BI_DEFINE = 2, BI_BLOCK = 3, BI_INC = 5, BI_DEC = 6 };
-
-// The rows (name, parameter count, function), indexes 0 to 70.
-extern const std::array<FTableItem, builtinCount> builtinFunctions;
-// The same functions as plain pointers, for the evaluation loop.
-extern const std::array<BuiltinFunction, builtinCount> builtinCode;
+// The rows, indexes 0 to 70, in program order.
+extern const std::span<const BuiltinRow, builtinCount> builtins;
+// The same rows as function-table items (no members), for the compiler.
+extern const std::array<FTableItem, builtinCount> builtinItems;
 
 // Index of a built-in by its upper-case name, or -1.
-int findBuiltin(const std::string& upperName);
+int findBuiltin(std::string_view upperName);
+// Index of a built-in the engine itself relies on (SET for "$a := v", SIN on the fast path).
+// Raises std::logic_error when the table has no such row.
+int builtinIndex(std::string_view upperName);
 
 }  // namespace formula

@@ -16,7 +16,7 @@ enum FormulaToken : int {
     TK_ASSIGN = 240,  // ':='
     TK_LOOP = 243,
     TK_CONDITION = 244,
-    TK_BUILTIN = 245,  // tokenValue = index in builtinFunctions
+    TK_BUILTIN = 245,  // tokenValue = index in builtins
     TK_TEXT = 246,     // tokenText = the text
     TK_XOR = 247,
     TK_USERFUNC = 248,  // tokenValue = index in the user functions

@@ -183,13 +183,15 @@ TEST(BuiltinTable, KeepsTheProgramOrder) {
         "MSG"};
     const int anyNumber[] = {3, 4, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38};
     for (int i = 0; i < builtinCount; ++i) {
-        EXPECT_EQ(builtinFunctions[std::size_t(i)].name, names[i]) << i;
-        EXPECT_FALSE(builtinFunctions[std::size_t(i)].isModule);
+        EXPECT_STREQ(builtins[std::size_t(i)].name, names[i]) << i;
+        EXPECT_EQ(findBuiltin(names[i]), i);
+        EXPECT_EQ(builtinItems[std::size_t(i)].name, names[i]);
+        EXPECT_FALSE(builtinItems[std::size_t(i)].isModule);
     }
     for (int i : anyNumber)
-        EXPECT_EQ(builtinFunctions[std::size_t(i)].paramCount, -1) << names[i];
-    EXPECT_EQ(builtinFunctions[27].paramCount, 0);
-    EXPECT_EQ(builtinFunctions[39].paramCount, 3);
+        EXPECT_EQ(builtins[std::size_t(i)].paramCount, -1) << names[i];
+    EXPECT_EQ(builtins[27].paramCount, 0);
+    EXPECT_EQ(builtins[39].paramCount, 3);
 }
 
 }  // namespace
