@@ -136,6 +136,11 @@ TEST_F(Facturieru, PrintsOnThePrinterItIsGiven) {
     EXPECT_EQ(printer.printedPages().size(), 1u);
     EXPECT_EQ(pdfPages(out), 1);
     EXPECT_EQ(printer.printer().docName(), "Proba");
+
+    // A printer that cannot start the job: the caller hears of it, no message is shown.
+    printer.printer().setOutputFileName(QString::fromStdString(db.dir.file("lipsa/printer.pdf")));
+    EXPECT_THROW(printer.Print(), templateprint::PrintError);
+    EXPECT_TRUE(dialogs.shown().empty());
 }
 
 }  // namespace
