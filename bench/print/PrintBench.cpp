@@ -75,12 +75,14 @@ void BM_PrintAllOneFile(benchmark::State& state) {
 }
 BENCHMARK(BM_PrintAllOneFile)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
+// Pages a second by the clock (the median run), and by the processor time the run took
+// (which a busy machine does not inflate).
 void rate(const benchsupport::RatioReporter& r, const char* label, const std::string& name, double limit) {
     const double t = r.time(name);
     if (t <= 0) return;
     const double perSecond = kOrganisations / (t / 1e9);
-    std::printf("%-48s %10.1f pages/s  (limit >= %.0f pages/s) %s\n", label, perSecond, limit,
-                perSecond >= limit ? "ok" : "UNDER");
+    std::printf("%-48s %10.1f pages/s  (limit >= %.0f pages/s) %s;  %.1f pages/s of processor time\n", label,
+                perSecond, limit, perSecond >= limit ? "ok" : "UNDER", r.counter(name, "pages_per_s"));
 }
 
 }  // namespace
@@ -95,7 +97,7 @@ int main(int argc, char** argv) {
     std::printf("\nFigures against their limits:\n");
     reporter.info("one page laid out (anchor)", "BM_LayoutOnePage");
     reporter.absolute("one declaration laid out + PDF", "BM_OneDeclarationPdf", 50.0);
-    rate(reporter, "print-all, one PDF per organisation (1000)", "BM_PrintAllDir/iterations:1_repeats:3", 50);
-    rate(reporter, "print-all --one-file (1000 pages)", "BM_PrintAllOneFile/iterations:1_repeats:3", 100);
+    rate(reporter, "print-all, one PDF per organisation (1000)", "BM_PrintAllDir/iterations:1/repeats:3", 50);
+    rate(reporter, "print-all --one-file (1000 pages)", "BM_PrintAllOneFile/iterations:1/repeats:3", 100);
     benchmark::Shutdown();
 }

@@ -2,6 +2,7 @@
 #include "framework/report/TextLayout.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 #include <QStringList>
 #include <algorithm>
@@ -16,6 +17,28 @@ namespace {
 constexpr double kReferenceDpi = 1200.0;
 constexpr double kFitTolerance = 0.05;  // mm: rounding in the designs' millimetre figures
 
+// The metrics of one font with the widths measured so far: the same labels, and the same
+// candidate lines of the same notes, come back on every page, and shaping is the cost.
+class Font {
+  public:
+    Font(const QFont& font, QPaintDevice* device) : fm_(font, device) {}
+    double horizontalAdvance(const QString& text) {
+        auto it = widths_.constFind(text);
+        if (it != widths_.cend()) return *it;
+        if (widths_.size() > 50000) widths_.clear();
+        const double w = fm_.horizontalAdvance(text);
+        widths_.insert(text, w);
+        return w;
+    }
+    double ascent() const { return fm_.ascent(); }
+    double descent() const { return fm_.descent(); }
+    double lineSpacing() const { return fm_.lineSpacing(); }
+
+  private:
+    QFontMetricsF fm_;
+    QHash<QString, double> widths_;
+};
+
 // A device with the reference resolution, one per thread, and the metrics of the fonts used so
 // far on that thread.
 class Measurer {
@@ -26,18 +49,17 @@ class Measurer {
         device_.setDotsPerMeterY(dpm);
     }
 
-    const QFontMetricsF& metrics(const FontSpec& spec) {
+    Font& metrics(const FontSpec& spec) {
         const Key key{spec.family, spec.pointSize, spec.bold, spec.italic};
         auto it = cache_.find(key);
-        if (it == cache_.end())
-            it = cache_.emplace(key, std::make_unique<QFontMetricsF>(qfont(spec), &device_)).first;
+        if (it == cache_.end()) it = cache_.emplace(key, std::make_unique<Font>(qfont(spec), &device_)).first;
         return *it->second;
     }
 
   private:
     using Key = std::tuple<QString, double, bool, bool>;
     QImage device_;
-    std::map<Key, std::unique_ptr<QFontMetricsF>> cache_;
+    std::map<Key, std::unique_ptr<Font>> cache_;
 };
 
 Measurer& measurer() {
@@ -50,7 +72,7 @@ double pxToMm(double px) {
 }
 
 // Breaks one paragraph into lines no wider than `width` (mm).
-QStringList wrapParagraph(const QString& paragraph, const QFontMetricsF& fm, double width) {
+QStringList wrapParagraph(const QString& paragraph, Font& fm, double width) {
     QStringList lines;
     const double widthPx = width / 25.4 * kReferenceDpi;
     auto fits = [&](const QString& s) { return fm.horizontalAdvance(s) <= widthPx + 0.5; };
@@ -113,7 +135,7 @@ QStringList wrapParagraph(const QString& paragraph, const QFontMetricsF& fm, dou
 
 // The longest start of `text` whose last letter starts before `avail` (mm) from the left
 // (that letter is then cut by the clip), or with partial false, ends before it.
-QString cutAtEdge(const QString& text, const QFontMetricsF& fm, double avail, bool partial) {
+QString cutAtEdge(const QString& text, Font& fm, double avail, bool partial) {
     const double availPx = avail / 25.4 * kReferenceDpi;
     if (fm.horizontalAdvance(text) <= availPx) return text;
     if (!partial) {
@@ -153,7 +175,7 @@ QFont qfont(const FontSpec& spec) {
 }
 
 FontMetricsMm fontMetricsMm(const FontSpec& spec) {
-    const QFontMetricsF& fm = measurer().metrics(spec);
+    Font& fm = measurer().metrics(spec);
     FontMetricsMm m;
     m.ascent = pxToMm(fm.ascent());
     m.descent = pxToMm(fm.descent());
@@ -170,7 +192,7 @@ namespace {
 
 // The lines of a block in its font: wrapped (and cut to the height) or one per paragraph.
 // `lost` tells whether wrapping dropped lines or had to break a word between letters.
-QStringList blockLines(const TextBlock& b, const QFontMetricsF& fm, const FontMetricsMm& m, bool* lost) {
+QStringList blockLines(const TextBlock& b, Font& fm, const FontMetricsMm& m, bool* lost) {
     const QStringList paragraphs = b.text.split(QLatin1Char('\n'));
     if (!b.wrap || b.autoSize) {
         if (lost) {
@@ -210,7 +232,7 @@ TextItem layoutText(const TextBlock& block) {
             b.font.pointSize -= 0.5;
         }
     }
-    const QFontMetricsF& fm = measurer().metrics(b.font);
+    Font& fm = measurer().metrics(b.font);
     const FontMetricsMm m = fontMetricsMm(b.font);
 
     TextItem item;
