@@ -73,6 +73,19 @@ std::vector<BadCase> badCases() {
          2, "mai mult de 256 de atribute"},
         {"long formula cut short", document("<a>\n" + e + "formula=\"" + std::string(5000, '(') + "\"/></a>"),
          2, "((...\" este gresita"},
+        {"entities expanding without end",
+         [] {
+             std::string dtd = "<!ENTITY l0 \"lol\">";
+             for (int i = 1; i < 10; ++i) {
+                 std::string body;
+                 for (int k = 0; k < 10; ++k)
+                     body += "&l" + std::to_string(i - 1) + ";";
+                 dtd += "<!ENTITY l" + std::to_string(i) + " \"" + body + "\">";
+             }
+             return "<?xml version=\"1.0\"?>\n<!DOCTYPE s [" + dtd + "]>\n" +
+                    document("<a><e tip=\"static\" x=\"1\" y=\"1\" text=\"&l9;\"/></a>");
+         }(),
+         3, "nu este un document XML corect"},
         {"division by zero", document("<a>\n" + e + "formula=\"7 \\ 0\"/></a>"), -1, "linia 2"},
         {"endless formula", document("<a>\n" + e + "formula=\"LOOP(1, 1)\"/></a>"), -1, "nu se termina"},
         {"text too long", document("<a>\n" + e + "formula=\"STRINGOFCHAR('x', 30000)\"/></a>"), -1, "20000"},
