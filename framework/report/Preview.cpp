@@ -2,12 +2,16 @@
 #include "framework/report/Preview.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QToolBar>
+#include <QWidget>
+#include <algorithm>
 
 #include "framework/report/Painter.h"
 
@@ -79,6 +83,12 @@ void execPreview(const std::vector<Page>& pages, QWidget* parent, const QString&
     printer.setDocName(title);
     QPrintPreviewDialog dialog(&printer, parent);
     dialog.setWindowTitle(title);
+    // Large enough to read the page: most of the screen's height, the page's proportions.
+    if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        const int height = area.height() * 9 / 10;
+        dialog.resize(std::min(area.width(), std::max(height * 3 / 4, dialog.sizeHint().width())), height);
+    }
     translateActions(dialog);
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
                      [&pages](QPrinter* p) { printPages(pages, *p); });

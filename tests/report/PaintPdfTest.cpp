@@ -3,14 +3,20 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QImage>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QTimer>
 #include <filesystem>
 
 #include "PdfText.h"
 #include "TempDir.h"
 #include "framework/report/Painter.h"
 #include "framework/report/PdfOutput.h"
+#include "framework/report/Preview.h"
 #include "framework/report/TextLayout.h"
 
 namespace {
@@ -135,6 +141,39 @@ TEST(PdfOutput, NothingIsLeftBehindWhenTheFileCannotBeWritten) {
     const QString empty = QString::fromStdString(dir.file("gol.pdf"));
     EXPECT_THROW(report::writePdf({}, empty), report::OutputError);
     EXPECT_FALSE(QFile::exists(empty));
+}
+
+// What the preview prints: the same pages on a printer (here one that writes a PDF).
+TEST(Preview, PrintsThePagesOnThePrinterAndOpensModally) {
+    testsupport::TempDir dir;
+    const QString path = QString::fromStdString(dir.file("imprimanta.pdf"));
+    Page page;
+    page.items.push_back(text("Tiparit", {40, 60, 40, 6}));
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(path);
+        report::printPages({page, page}, printer);
+    }
+    const auto words = testsupport::pdfWords(path);
+    ASSERT_EQ(words.size(), 2u);
+    EXPECT_EQ(words[1].page, 2);
+    EXPECT_NEAR(words[0].xMin, 40, 0.3);  // full page: no printer margin added
+
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        shown = true;
+        EXPECT_EQ(dialog->windowTitle(), "Proba");
+        QStringList texts;
+        for (QAction* a : dialog->findChildren<QAction*>())
+            texts += a->text();
+        EXPECT_TRUE(texts.contains("Tiparire")) << texts.join(", ").toStdString();
+        dialog->reject();
+    });
+    report::execPreview({page}, nullptr, "Proba");
+    EXPECT_TRUE(shown);
 }
 
 }  // namespace
