@@ -4,6 +4,7 @@
 #include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+#include <algorithm>
 
 #include "templateprint/TemplateError.h"
 #include "templateprint/XmlTree.h"
@@ -152,6 +153,7 @@ QByteArray TemplatePositions::text() const {
 }
 
 void TemplatePositions::save() const {
+    if (std::find(changed_.begin(), changed_.end(), true) == changed_.end()) return;  // nothing to write
     const QByteArray content = text();
     QSaveFile f(file_);
     if (!f.open(QIODevice::WriteOnly) || f.write(content) != content.size() || !f.commit())

@@ -30,7 +30,8 @@ class TemplatePositions {
     // Changes a row's position (0.1 mm); nothing is written until save().
     void setPosition(int row, int x, int y);
 
-    // Writes the file again with the changed positions, whole or not at all (TemplateError).
+    // Writes the file again with the changed positions, whole or not at all (TemplateError);
+    // without a change nothing is written.
     void save() const;
     // The document's text with the changed positions.
     QByteArray text() const;

@@ -4,6 +4,8 @@
 
 #include <QFile>
 #include <QTest>
+#include <chrono>
+#include <filesystem>
 
 #include "TempDir.h"
 #include "framework/ui/Application.h"
@@ -120,6 +122,12 @@ TEST_F(CulegereRanduri, RoundTrip) {
         EXPECT_EQ(edit(2)->text(), "31.5");
         EXPECT_EQ(edit(3)->text(), "42");
         EXPECT_EQ(edit(1)->text(), "20.5");
+        const std::filesystem::path path = file.toStdString();
+        const auto earlier = std::filesystem::last_write_time(path) - std::chrono::hours(1);
+        std::filesystem::last_write_time(path, earlier);
+        again.close();
+        EXPECT_EQ(std::filesystem::last_write_time(path), earlier) << "nothing changed: nothing written";
+        again.show();
     }
     EXPECT_TRUE(culegereRanduriState().edits.empty()) << "a form destroyed while open leaves no row behind";
 }
