@@ -162,6 +162,43 @@ TEST_F(TemplateLayout, AMovedSectionThatNoLongerFitsStartsANewPage) {
     EXPECT_EQ(pages[1].text("s")->text, "300");
 }
 
+TEST_F(TemplateLayout, ASecondListFollowsTheFirstAndRepeatsOnlyItsOwnHeading) {
+    addFirme(20);
+    std::vector<Page> pages;
+    // Firms from 40 mm, 10 mm apart: 20 rows end at 240 mm. The counties' heading is 20 mm below
+    // the firms' single row in the template, so it lands 20 mm below the last firm.
+    const auto r = layout(document(R"(<firme date="qryFirme" pas="100">
+        <capFirme tip="static" x="100" y="300" text="Firme"/>
+        <firma tip="repetitiv" x="100" y="400" camp="cui"/>
+      </firme>
+      <judete date="qryJudete" pas="100">
+        <capJudete tip="static" x="100" y="600" text="Judete"/>
+        <judet tip="repetitiv" x="100" y="700" camp="denumire"/>
+      </judete>)",
+                                   R"(margineSus="150" margineJos="200")"),
+                          pages);
+    ASSERT_TRUE(r.complete) << r.failure.toStdString();
+    const auto firme = items(pages[0], "firma");
+    ASSERT_EQ(firme.size(), 20u);
+    const auto capJudete = items(pages[0], "capJudete");
+    ASSERT_EQ(capJudete.size(), 1u);
+    EXPECT_DOUBLE_EQ(capJudete[0]->rect.y, firme.back()->rect.y + 20.0);
+    const auto judete1 = items(pages[0], "judet");
+    ASSERT_FALSE(judete1.empty());
+    EXPECT_DOUBLE_EQ(judete1[0]->rect.y, capJudete[0]->rect.y + 10.0);
+    EXPECT_EQ(judete1[0]->text, "ALBA");
+    ASSERT_GE(pages.size(), 2u);
+    for (std::size_t p = 1; p < pages.size(); ++p) {
+        EXPECT_TRUE(items(pages[p], "capFirme").empty()) << "page " << p + 1;
+        ASSERT_EQ(items(pages[p], "capJudete").size(), 1u) << "page " << p + 1;
+        EXPECT_DOUBLE_EQ(items(pages[p], "capJudete")[0]->rect.y, 15.0);
+    }
+    std::size_t counties = 0;
+    for (const Page& p : pages)
+        counties += items(p, "judet").size();
+    EXPECT_EQ(counties, 42u);
+}
+
 TEST_F(TemplateLayout, AnEmptyDataSetPrintsTheHeadingAndMovesTheTotalUpOneStep) {
     std::vector<Page> pages;
     const auto r = layout(document(R"(<randuri date="qryFirme" pas="50">
