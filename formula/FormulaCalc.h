@@ -27,6 +27,11 @@ class TFormulaCalc {
     std::size_t maxTextLength = std::size_t(64) << 20;  // longer texts raise "Text too long"
 
     int capacity() const { return int(items.size()); }
+    // Makes room for a computation that reaches the given depth, so that it does not grow the
+    // stack on the way (functions may still push beyond; the stack then grows as usual).
+    void reserve(int cells) {
+        if (cells > capacity() && std::size_t(cells) <= maxDepth) items.resize(std::size_t(cells));
+    }
     void Clear() { count = 0; }
 
     // Item i below the top; raises "Wrong bytecode!" outside the stack.

@@ -18,8 +18,12 @@ namespace {
 // error rather than a crash of the machine stack.
 constexpr int maxNesting = 256;
 
-constexpr int markParen = '(';
-constexpr int markComma = ',';
+constexpr auto markParen = OperatorEntry::Kind::paren;
+constexpr auto markComma = OperatorEntry::Kind::comma;
+
+void pushMarker(TFormulaStack& stack, OperatorEntry::Kind marker) {
+    stack.Push(marker == markParen ? OperatorEntry::paren() : OperatorEntry::comma());
+}
 
 bool isBinary(int tok) {
     switch (tok) {
@@ -86,10 +90,21 @@ int arrivingPriority(int op) {
     }
 }
 
-// Priority of an entry waiting on the operator stack; logical operators and comparisons
-// swap their two levels, so consecutive logical operators group to the right.
-int waitingPriority(int op) {
-    switch (op) {
+// Priority of an entry waiting on the operator stack (none: the lowest); logical operators
+// and comparisons swap their two levels, so consecutive logical operators group to the right.
+int waitingPriority(const OperatorEntry* e) {
+    if (!e) return 100;
+    switch (e->kind) {
+        case OperatorEntry::Kind::call:
+            return 1;
+        case OperatorEntry::Kind::paren:
+            return 8;
+        case OperatorEntry::Kind::comma:
+            return 100;
+        case OperatorEntry::Kind::op:
+            break;
+    }
+    switch (e->code) {
         case '&':
         case '|':
         case OP_XOR:
@@ -102,7 +117,7 @@ int waitingPriority(int op) {
         case OP_NE:
             return 6;
         default:
-            return arrivingPriority(op);
+            return arrivingPriority(e->code);
     }
 }
 
@@ -116,11 +131,6 @@ const DynamicCalls& dynamicCalls() {
     return calls;
 }
 
-void appendLE(std::string& out, std::uint64_t bits, int bytes) {
-    for (int i = 0; i < bytes; ++i)
-        out.push_back(char((bits >> (8 * i)) & 0xFF));
-}
-
 }  // namespace
 
 // Records the first error since the last scan; returns the failure token.
@@ -129,43 +139,11 @@ int TFormulaEngine::fail(TFormulaError code) {
     return TK_ERROR;
 }
 
-void TFormulaEngine::emitNumber(double x) {
-    emitByte(OP_PUSHNUM);
-    appendLE(code, std::bit_cast<std::uint64_t>(x), 8);
-}
-
-void TFormulaEngine::emitText(const std::string& s) {
-    emitByte(OP_PUSHTEXT);
-    appendLE(code, std::uint32_t(s.size()), 4);
-    code += s;
-}
-
-void TFormulaEngine::emitCall(int index, int count) {
-    emitByte(OP_CALLBUILTIN);
-    emitByte(index);
-    emitByte(count);
-}
-
-// Emits a jump with a placeholder target; returns where the target goes.
-std::size_t TFormulaEngine::emitJump(int op) {
-    emitByte(op);
-    std::size_t at = code.size();
-    appendLE(code, 0, 4);
-    return at;
-}
-
-void TFormulaEngine::patchJump(std::size_t at, std::size_t target) {
-    if (target > std::size_t(std::numeric_limits<std::int32_t>::max()))
-        throw FormulaException("Formula too long");
-    for (int i = 0; i < 4; ++i)
-        code[at + std::size_t(i)] = char((target >> (8 * i)) & 0xFF);
-}
-
 // Emits the waiting operators down to the marker, which is dropped.
-void TFormulaEngine::popEmitTo(int marker) {
-    while (opStack.Top() != marker && opStack.Top() != 0)
-        code += opStack.PopEx();
-    opStack.Pop();
+void TFormulaEngine::popEmitTo(OperatorEntry::Kind marker) {
+    while (!opStack.empty() && opStack.Top()->kind != marker)
+        program.emit(opStack.Pop());
+    if (!opStack.empty()) opStack.Pop();
 }
 
 // Parses one operand chain; returns the token that ended it (consumed), or TK_ERROR.
@@ -185,9 +163,9 @@ int TFormulaEngine::Form() {
         for (;;) {
             if (tok == '+') {
             } else if (tok == '-') {
-                opStack.Push(OP_NEG);
+                opStack.Push(OperatorEntry::op(OP_NEG));
             } else if (tok == '!') {
-                opStack.Push(OP_NOT);
+                opStack.Push(OperatorEntry::op(OP_NOT));
             } else {
                 break;
             }
@@ -197,8 +175,8 @@ int TFormulaEngine::Form() {
         if (!isBinary(next)) return next;
         const int arriving = arrivingPriority(next);
         while (arriving >= waitingPriority(opStack.Top()))
-            code += opStack.PopEx();
-        opStack.Push(next);
+            program.emit(opStack.Pop());
+        opStack.Push(OperatorEntry::op(FormulaOpcode(next)));
     }
 }
 
@@ -206,14 +184,13 @@ int TFormulaEngine::Form() {
 int TFormulaEngine::operand(int tok) {
     switch (tok) {
         case TK_NUMBER:
-            emitNumber(tokenValue);
+            program.emitNumber(tokenValue);
             return Parser();
         case TK_TEXT:
-            emitText(tokenText);
+            program.emitText(tokenText);
             return Parser();
         case TK_VAR:
-            emitByte(OP_PUSHVAR);
-            emitByte(int(tokenValue));
+            program.emitVariable(int(tokenValue));
             return Parser();
         case '(': {
             if (parenthesized(markParen) == TK_ERROR) return TK_ERROR;
@@ -241,7 +218,7 @@ int TFormulaEngine::operand(int tok) {
             // fails again (or, after an unknown identifier, names its last character).
             if (Parser() != '(') return fail(ER_LEFT);
             if (parenthesized(markParen) == TK_ERROR) return TK_ERROR;
-            emitByte(OP_STOP);
+            program.emit(OP_STOP);
             return Parser();
         }
         default:  // the end, or a token that cannot start an operand
@@ -251,8 +228,8 @@ int TFormulaEngine::operand(int tok) {
 
 // After an opening parenthesis: pushes the marker, parses a chain that must end in ')' and
 // emits it. Returns ')' or TK_ERROR.
-int TFormulaEngine::parenthesized(int marker) {
-    opStack.Push(marker);
+int TFormulaEngine::parenthesized(OperatorEntry::Kind marker) {
+    pushMarker(opStack, marker);
     int t = Form();
     if (t != ')') return fail(ER_RIGHT);
     popEmitTo(marker);
@@ -261,26 +238,33 @@ int TFormulaEngine::parenthesized(int marker) {
 
 // Compiles a call of a built-in or user function row, with any member chain after it;
 // returns the token after the whole operand, or TK_ERROR.
-int TFormulaEngine::parseCall(int kind, int index, PTableItem row) {
-    opStack.Push(row->paramCount & 0xFF);
-    opStack.Push(index);
-    opStack.Push(kind);
-    std::string path;
+int TFormulaEngine::parseCall(FormulaOpcode kind, int index, PTableItem row) {
+    opStack.Push(OperatorEntry::call(kind, index, row->paramCount));
+    MemberPath path;
     if (row->isModule && Parser(true) == '.') {
         // The module's own function is not called; its name starts a member chain whose
         // first receiver is the number 0.
         Parser();
-        opStack.PopEx();
-        emitNumber(0);
+        opStack.Pop();
+        program.emitNumber(0);
         return memberAccess(row, index, path);
     }
     return callArgs(row, index, path);
 }
 
+// Emits the call waiting on top of the operator stack, after its member path; `count` is the
+// number of arguments given to a function of any number of parameters.
+void TFormulaEngine::emitWaitingCall(const MemberPath& path, int count) {
+    OperatorEntry call = opStack.Pop();
+    if (call.count == 0xFF) call.cells += count;
+    program.emitCall(call.code, call.index, call.count, call.cells, path);
+}
+
 // Compiles the arguments of the row whose call marker is on the stack, then the table path
 // and the call; continues with a member chain after '.'. Returns the next token or TK_ERROR.
-int TFormulaEngine::callArgs(PTableItem row, int index, std::string& path) {
+int TFormulaEngine::callArgs(PTableItem row, int index, MemberPath& path) {
     const int n = row->paramCount;
+    int count = 0;  // arguments given to a function of any number of parameters
     if (!row->func) return fail(ER_SYNTAX);
     if (n == 0) {
         if (Parser(true) == '(') {
@@ -289,9 +273,9 @@ int TFormulaEngine::callArgs(PTableItem row, int index, std::string& path) {
         }
     } else if (n > 0) {
         if (Parser() != '(') return fail(ER_LEFT);
-        opStack.Push(markParen);
+        pushMarker(opStack, markParen);
         for (int i = 1; i <= n; ++i) {
-            opStack.Push(markComma);
+            pushMarker(opStack, markComma);
             const int t = Form();
             if (t == TK_ERROR) return fail(i < n ? ER_NOTENOUGH : ER_RIGHT);
             popEmitTo(markComma);
@@ -301,13 +285,12 @@ int TFormulaEngine::callArgs(PTableItem row, int index, std::string& path) {
         popEmitTo(markParen);
     } else {
         if (Parser() != '(') return fail(ER_LEFT);
-        opStack.Push(markParen);
-        int count = 0;
+        pushMarker(opStack, markParen);
         if (Parser(true) == ')') {
             Parser();
         } else {
             for (;;) {
-                opStack.Push(markComma);
+                pushMarker(opStack, markComma);
                 const int t = Form();
                 if (t == TK_ERROR) return fail(ER_SYNTAX);
                 popEmitTo(markComma);
@@ -317,10 +300,9 @@ int TFormulaEngine::callArgs(PTableItem row, int index, std::string& path) {
             }
         }
         popEmitTo(markParen);
-        emitNumber(count);
+        program.emitNumber(count);
     }
-    code += path;
-    code += opStack.PopEx();
+    emitWaitingCall(path, count);
     const int t = Parser();
     if (t == '.') return memberAccess(row, index, path);
     return t;
@@ -328,7 +310,7 @@ int TFormulaEngine::callArgs(PTableItem row, int index, std::string& path) {
 
 // After '.': compiles the member call that follows (a call with arguments, an assignment
 // "m.x := v" calling SETX, or a call without arguments). Returns the next token or TK_ERROR.
-int TFormulaEngine::memberAccess(PTableItem row, int index, std::string& path) {
+int TFormulaEngine::memberAccess(PTableItem row, int index, MemberPath& path) {
     if (Parser(false, false, true) != TK_MEMBER) return fail(ER_SYNTAX);
     if (row->members.empty()) return fail(ER_UNKNOWN);
     std::string name = upperCaseAscii(tokenText);
@@ -345,11 +327,8 @@ int TFormulaEngine::memberAccess(PTableItem row, int index, std::string& path) {
     }
     if (memberIndex < 0) return fail(ER_UNKNOWN);
     PTableItem member = row->members[std::size_t(memberIndex)];
-    opStack.Push(member->paramCount & 0xFF);
-    opStack.Push(memberIndex);
-    opStack.Push(OP_CALLMEMBER);
-    path.push_back(char(path.empty() ? OP_USERMEMBERS : OP_MEMBERS));
-    path.push_back(char(index));
+    opStack.Push(OperatorEntry::call(OP_CALLMEMBER, memberIndex, member->paramCount));
+    path.add(index);
 
     const int t = Parser(true);
     if (t == '(') return callArgs(member, memberIndex, path);
@@ -357,17 +336,15 @@ int TFormulaEngine::memberAccess(PTableItem row, int index, std::string& path) {
     if (t == TK_ASSIGN) {
         Parser();
         if (member->paramCount != 1) return fail(ER_SYNTAX);
-        opStack.Push(markParen);
+        pushMarker(opStack, markParen);
         const int end = Form();
         if (end == TK_ERROR) return TK_ERROR;
         popEmitTo(markParen);
-        code += path;
-        code += opStack.PopEx();
+        emitWaitingCall(path, 0);
         return end;
     }
     if (member->paramCount != 0) return fail(ER_SYNTAX);
-    code += path;
-    code += opStack.PopEx();
+    emitWaitingCall(path, 0);
     return Parser();
 }
 
@@ -376,19 +353,19 @@ int TFormulaEngine::memberAccess(PTableItem row, int index, std::string& path) {
 int TFormulaEngine::parseDynamic() {
     int t = Parser(false, true, false);
     if (t == TK_VAR || t == TK_TEXT) {
-        emitText(tokenText);
+        program.emitText(tokenText);
         if (Parser(true) == '[') {
             Parser();
             for (bool first = true;; first = false) {
                 if (!first) {
-                    emitText("_");
-                    emitByte(OP_JOIN);
+                    program.emitText("_");
+                    program.emit(OP_JOIN);
                 }
-                opStack.Push(markParen);
+                pushMarker(opStack, markParen);
                 const int s = Form();
                 if (s == TK_ERROR) return TK_ERROR;
                 popEmitTo(markParen);
-                emitByte(OP_JOIN);
+                program.emit(OP_JOIN);
                 if (s == ']') break;
                 if (s != ',') return fail(ER_SYNTAX);
             }
@@ -401,22 +378,22 @@ int TFormulaEngine::parseDynamic() {
     const DynamicCalls& calls = dynamicCalls();
     t = Parser();
     if (t == TK_DEC) {
-        emitCall(calls.dec, 1);
+        program.emitCall(OP_CALLBUILTIN, calls.dec, 1, 1);
         return Parser();
     }
     if (t == TK_INC) {
-        emitCall(calls.inc, 1);
+        program.emitCall(OP_CALLBUILTIN, calls.inc, 1, 1);
         return Parser();
     }
     if (t == TK_ASSIGN) {
-        opStack.Push(markParen);
+        pushMarker(opStack, markParen);
         const int end = Form();
         if (end == TK_ERROR) return TK_ERROR;
         popEmitTo(markParen);
-        emitCall(calls.set, 2);
+        program.emitCall(OP_CALLBUILTIN, calls.set, 2, 2);
         return end;
     }
-    emitCall(calls.val, 1);
+    program.emitCall(OP_CALLBUILTIN, calls.val, 1, 1);
     return t;
 }
 
@@ -424,10 +401,10 @@ int TFormulaEngine::parseDynamic() {
 // TK_ERROR. Each construct leaves one value: the chosen branch, or how often its body ran.
 int TFormulaEngine::parseConstruct(int tok) {
     if (Parser() != '(') return fail(ER_LEFT);
-    opStack.Push(markParen);
+    pushMarker(opStack, markParen);
     // One part of the construct, ended by ',' (or by ')' for the last).
     auto part = [this](bool last) {
-        opStack.Push(markComma);
+        pushMarker(opStack, markComma);
         const int t = Form();
         if (t == TK_ERROR || t != (last ? ')' : ',')) {
             fail(last ? ER_RIGHT : ER_NOTENOUGH);
@@ -437,61 +414,63 @@ int TFormulaEngine::parseConstruct(int tok) {
         return true;
     };
     auto counterStep = [this]() {
-        emitNumber(1);
-        emitByte(OP_ADD);
+        program.emitNumber(1);
+        program.emit(OP_ADD);
     };
     switch (tok) {
         case TK_CONDITION: {  // c, JZ L1, a, JMP L2, L1: b, L2:
             if (!part(false)) return TK_ERROR;
-            const std::size_t toElse = emitJump(OP_JUMPIFZERO);
+            const std::size_t toElse = program.emitJump(OP_JUMPIFZERO);
+            const int branchDepth = program.stackDepth();
             if (!part(false)) return TK_ERROR;
-            const std::size_t toEnd = emitJump(OP_JUMP);
-            patchJump(toElse, code.size());
+            const std::size_t toEnd = program.emitJump(OP_JUMP);
+            program.patchJump(toElse, program.size());
+            program.setStackDepth(branchDepth);  // the second branch starts where the first did
             if (!part(true)) return TK_ERROR;
-            patchJump(toEnd, code.size());
+            program.patchJump(toEnd, program.size());
             break;
         }
         case TK_LOOP: {  // -1, L0: +1, c, JZ L9, s, POP, JMP L0, L9:
-            emitNumber(-1);
-            const std::size_t top = code.size();
+            program.emitNumber(-1);
+            const std::size_t top = program.size();
             counterStep();
             if (!part(false)) return TK_ERROR;
-            const std::size_t toExit = emitJump(OP_JUMPIFZERO);
+            const std::size_t toExit = program.emitJump(OP_JUMPIFZERO);
             if (!part(true)) return TK_ERROR;
-            emitByte(OP_POP);
-            patchJump(emitJump(OP_JUMP), top);
-            patchJump(toExit, code.size());
+            program.emit(OP_POP);
+            program.patchJump(program.emitJump(OP_JUMP), top);
+            program.patchJump(toExit, program.size());
             break;
         }
         case TK_TILL: {  // 0, L0: +1, s, POP, c, JZ L0
-            emitNumber(0);
-            const std::size_t top = code.size();
+            program.emitNumber(0);
+            const std::size_t top = program.size();
             counterStep();
             if (!part(false)) return TK_ERROR;
-            emitByte(OP_POP);
+            program.emit(OP_POP);
             if (!part(true)) return TK_ERROR;
-            patchJump(emitJump(OP_JUMPIFZERO), top);
+            program.patchJump(program.emitJump(OP_JUMPIFZERO), top);
             break;
         }
         default: {  // SERIES: i, POP, -1, L0: +1, c, JZ L9, JMP L2, L1: n, POP, JMP L0,
                     //         L2: s, POP, JMP L1, L9:
             if (!part(false)) return TK_ERROR;
-            emitByte(OP_POP);
-            emitNumber(-1);
-            const std::size_t top = code.size();
+            program.emit(OP_POP);
+            program.emitNumber(-1);
+            const std::size_t top = program.size();
             counterStep();
             if (!part(false)) return TK_ERROR;
-            const std::size_t toExit = emitJump(OP_JUMPIFZERO);
-            const std::size_t toBody = emitJump(OP_JUMP);
-            const std::size_t next = code.size();
+            const std::size_t toExit = program.emitJump(OP_JUMPIFZERO);
+            const std::size_t toBody = program.emitJump(OP_JUMP);
+            const std::size_t next = program.size();
             if (!part(false)) return TK_ERROR;
-            emitByte(OP_POP);
-            patchJump(emitJump(OP_JUMP), top);
-            patchJump(toBody, code.size());
+            program.emit(OP_POP);
+            program.patchJump(program.emitJump(OP_JUMP), top);
+            program.patchJump(toBody, program.size());
             if (!part(true)) return TK_ERROR;
-            emitByte(OP_POP);
-            patchJump(emitJump(OP_JUMP), next);
-            patchJump(toExit, code.size());
+            program.emit(OP_POP);
+            program.patchJump(program.emitJump(OP_JUMP), next);
+            program.patchJump(toExit, program.size());
             break;
         }
     }
@@ -518,7 +497,7 @@ bool TFormulaEngine::Test(const std::string& formula, int count, const StringArr
     pos = col = line = 1;
     posShift = colShift = 0;
     varCount = count;
-    code.clear();
+    program.clear();
     errorCode = ER_Ok;
     substitutions = 0;
     sourceLength = formula.size();
@@ -526,8 +505,8 @@ bool TFormulaEngine::Test(const std::string& formula, int count, const StringArr
     opStack.Clear();  // a failed compilation must not leave operators for the next one
 
     if (Form() == TK_END) {
-        while (opStack.Top() != 0)
-            code += opStack.PopEx();
+        while (!opStack.empty())
+            program.emit(opStack.Pop());
         if (TestUsedVars) {
             for (int i = 0; i < varCount; ++i) {
                 if (!varUsed[std::size_t(i)]) {
@@ -536,7 +515,7 @@ bool TFormulaEngine::Test(const std::string& formula, int count, const StringArr
                 }
             }
         }
-        if (code.empty()) {
+        if (program.empty()) {
             errorCode = ER_SYNTAX;
             return false;
         }
@@ -553,8 +532,9 @@ std::string TFormulaEngine::Compile(const std::string& formula, int count, const
         compiled.clear();
         throw FormulaException(ErrString());
     }
-    compiled = code;
+    compiled = program.code();
     compiled.push_back('\0');
+    calc.reserve(program.maxStackDepth());
     fastPath.build(compiled, varCount);
     return compiled;
 }

@@ -26,7 +26,7 @@ const TConstItem initialConstants[] = {
 
 }  // namespace
 
-TFormulaEngine::TFormulaEngine() : opStack(this, 256), calc(this, 256), source(1, '\0') {
+TFormulaEngine::TFormulaEngine() : calc(this, 256), source(1, '\0') {
     for (const TConstItem& c : initialConstants)
         AddUserConstant(c.name, c.value);
     Randomize();

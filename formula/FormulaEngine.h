@@ -24,7 +24,7 @@
 #include "formula/FormulaException.h"
 #include "formula/FormulaFastPath.h"
 #include "formula/FormulaHost.h"
-#include "formula/FormulaStack.h"
+#include "formula/FormulaProgram.h"
 #include "formula/FormulaTable.h"
 #include "formula/Utf8.h"
 
@@ -166,20 +166,15 @@ class TFormulaEngine {
     // compiler (FormulaCompiler.cpp)
     int Form();
     int operand(int tok);
-    int parseCall(int kind, int index, PTableItem row);
-    int callArgs(PTableItem row, int index, std::string& path);
-    int memberAccess(PTableItem row, int index, std::string& path);
+    int parseCall(FormulaOpcode kind, int index, PTableItem row);
+    int callArgs(PTableItem row, int index, MemberPath& path);
+    int memberAccess(PTableItem row, int index, MemberPath& path);
     int parseDynamic();
     int parseConstruct(int tok);
-    int parenthesized(int marker);
+    int parenthesized(OperatorEntry::Kind marker);
     int fail(TFormulaError code);
-    void popEmitTo(int marker);
-    void emitByte(int b) { code.push_back(char(b)); }
-    void emitNumber(double x);
-    void emitText(const std::string& s);
-    void emitCall(int index, int count);
-    std::size_t emitJump(int op);
-    void patchJump(std::size_t at, std::size_t target);
+    void popEmitTo(OperatorEntry::Kind marker);
+    void emitWaitingCall(const MemberPath& path, int count);
     PTableItem newItem(const std::string& name, int paramCount, pformulafunction func, bool isModule);
 
     // evaluator (FormulaEvaluator.cpp)
@@ -219,7 +214,7 @@ class TFormulaEngine {
     std::ptrdiff_t base = 0;
     int keepFrom = 1 << 30;     // earliest position a peek may rewind to; none: a large value
     int continuationBytes = 0;  // UTF-8 continuation bytes before pos (positions count characters)
-    std::string code;
+    FormulaProgram program;     // the program being compiled
     std::string tokenText;
     StringArray varNames;
     // Variables by name: the key of a name (upper-cased unless CaseSensitive) to the index of

@@ -7,7 +7,9 @@
 
 #include "Disassembler.h"
 #include "formula/FormulaEngine.h"
+#include "formula/FormulaFunctions.h"
 #include "formula/FormulaOpcodes.h"
+#include "formula/FormulaProgram.h"
 
 using namespace formula;
 
@@ -175,6 +177,59 @@ TEST(GoodPrograms, EdgeCasesAreComputed) {
     // The variable cells a program reads are the values given, in order.
     m.engine.LoadProgram(bytes({OP_PUSHVAR, 1, OP_PUSHVAR, 0, OP_SUB}), {"A", "B"});
     EXPECT_EQ(m.engine.ComputeN(2, {TCalcItem(1.0), TCalcItem(10.0)}), 9);
+}
+
+}  // namespace
+
+namespace {
+
+// The program follows the depth of the value stack while it is emitted.
+TEST(FormulaProgramDepth, FollowsTheValueStack) {
+    FormulaProgram p;
+    p.emitNumber(1);
+    p.emitVariable(0);
+    p.emitText("a");
+    p.emit(OP_ADD);
+    EXPECT_EQ(p.stackDepth(), 2);
+    p.emit(OP_NEG);
+    p.emit(OP_MUL);
+    EXPECT_EQ(p.stackDepth(), 1);
+    EXPECT_EQ(p.maxStackDepth(), 3);
+
+    // MAX(x, y, z): three arguments and their count become one result.
+    p.clear();
+    p.emitVariable(0);
+    p.emitVariable(1);
+    p.emitVariable(2);
+    p.emitNumber(3);
+    p.emitCall(OP_CALLBUILTIN, findBuiltin("MAX"), 0xFF, 3);
+    EXPECT_EQ(p.stackDepth(), 1);
+    EXPECT_EQ(p.maxStackDepth(), 4);
+    // RND takes a new cell; a member call replaces its receiver and argument.
+    p.emitCall(OP_CALLBUILTIN, findBuiltin("RND"), 0, 0);
+    EXPECT_EQ(p.stackDepth(), 2);
+    MemberPath path;
+    path.add(0);
+    p.emitNumber(7);
+    p.emitCall(OP_CALLMEMBER, 0, 1, 2, path);
+    EXPECT_EQ(p.stackDepth(), 2);
+    EXPECT_EQ(disassemble(p.code()).substr(disassemble(p.code()).rfind("PUSHNUM 7")),
+              "PUSHNUM 7; USERMEMBERS 0; CALLMEMBER 0 1");
+
+    // CONDITION(c, a, b): both branches start from the depth after the test.
+    p.clear();
+    p.emitVariable(0);
+    const std::size_t toElse = p.emitJump(OP_JUMPIFZERO);
+    const int branch = p.stackDepth();
+    p.emitNumber(1);
+    const std::size_t toEnd = p.emitJump(OP_JUMP);
+    p.patchJump(toElse, p.size());
+    p.setStackDepth(branch);
+    p.emitNumber(2);
+    p.patchJump(toEnd, p.size());
+    EXPECT_EQ(p.stackDepth(), 1);
+    EXPECT_EQ(p.maxStackDepth(), 1);
+    EXPECT_EQ(disassemble(p.code()), "PUSHVAR 0; JUMPIFZERO @21; PUSHNUM 1; JUMP @30; PUSHNUM 2");
 }
 
 }  // namespace
