@@ -1,10 +1,12 @@
 // Text measuring and line breaking for the display list.
 #include "framework/report/TextLayout.h"
 
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
 #include <QStringList>
+#include <QThread>
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -55,6 +57,7 @@ class Measurer {
         if (it == cache_.end()) it = cache_.emplace(key, std::make_unique<Font>(qfont(spec), &device_)).first;
         return *it->second;
     }
+    void clear() { cache_.clear(); }
 
   private:
     using Key = std::tuple<QString, double, bool, bool>;
@@ -64,6 +67,15 @@ class Measurer {
 
 Measurer& measurer() {
     thread_local Measurer m;
+    // The main thread's fonts go with the application object, not after it: thread_local
+    // objects of the main thread outlive main()'s QApplication.
+    thread_local const bool registered = [] {
+        if (QCoreApplication::instance() &&
+            QThread::currentThread() == QCoreApplication::instance()->thread())
+            qAddPostRoutine([] { measurer().clear(); });
+        return true;
+    }();
+    (void)registered;
     return m;
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <thread>
 
 #include "framework/report/TextLayout.h"
 
@@ -150,6 +151,31 @@ TEST(TextLayout, EmptyTextGivesOneEmptyLine) {
     const report::TextItem t = report::layoutText(block("", 10, 4.5));
     ASSERT_EQ(t.lines.size(), 1u);
     EXPECT_TRUE(t.lines[0].text.isEmpty());
+}
+
+// Template printing may lay out on a worker thread: each thread measures on its own device,
+// and gets the same lines as the user-interface thread.
+TEST(TextLayout, WorkerThreadsLayOutAsTheMainThreadDoes) {
+    TextBlock b =
+        block("se completeaza cu suma restanta/de recuperat aflata in sold la data de 31.12.2005", 40, 30);
+    b.wrap = true;
+    const report::TextItem here = report::layoutText(b);
+    std::vector<report::TextItem> there(4);
+    std::vector<std::thread> threads;
+    for (auto& t : there)
+        threads.emplace_back([&b, &t] {
+            for (int i = 0; i < 20; ++i)
+                t = report::layoutText(b);
+        });
+    for (auto& t : threads)
+        t.join();
+    for (const auto& t : there) {
+        ASSERT_EQ(t.lines.size(), here.lines.size());
+        for (std::size_t i = 0; i < t.lines.size(); ++i) {
+            EXPECT_EQ(t.lines[i].text, here.lines[i].text);
+            EXPECT_DOUBLE_EQ(t.lines[i].width, here.lines[i].width);
+        }
+    }
 }
 
 }  // namespace
