@@ -11,6 +11,7 @@
 
 #include "Commands.h"
 #include "Options.h"
+#include "framework/db/Errors.h"
 #include "framework/report/PdfOutput.h"
 #include "print/Listare.h"
 #include "print/PdfExport.h"
@@ -63,6 +64,16 @@ QString q(const std::string& s) {
     return QString::fromStdString(s);
 }
 
+// The data module over the database, or a message naming the database (nullptr).
+std::unique_ptr<store::Tdm> openDatabase(const std::string& path, std::ostream& err) {
+    try {
+        return std::make_unique<store::Tdm>(path);
+    } catch (const db::DatabaseError& e) {
+        err << "Baza de date " << path << " nu poate fi deschisa: " << e.what() << "\n";
+        return nullptr;
+    }
+}
+
 }  // namespace
 
 int cmdPrint(const Args& argsIn, std::ostream& out, std::ostream& err) {
@@ -75,7 +86,9 @@ int cmdPrint(const Args& argsIn, std::ostream& out, std::ostream& err) {
     const std::string code = args.front();
 
     ensureGuiApplication();
-    store::Tdm dm(dbPath);
+    const std::unique_ptr<store::Tdm> tdm = openDatabase(dbPath, err);
+    if (!tdm) return 2;
+    store::Tdm& dm = *tdm;
     itmprint::Reports reports(dm);
     try {
         if (!itmprint::declaratiePdf(dm.qryFirme, reports, q(code), q(*pdf))) {
@@ -99,7 +112,9 @@ int cmdPrintAll(const Args& argsIn, std::ostream& out, std::ostream& err) {
     if (!dir && !oneFile) throw UsageError{"lipseste --pdf-dir DOSAR sau --one-file FISIER"};
 
     ensureGuiApplication();
-    store::Tdm dm(dbPath);
+    const std::unique_ptr<store::Tdm> tdm = openDatabase(dbPath, err);
+    if (!tdm) return 2;
+    store::Tdm& dm = *tdm;
     if (dm.qryFirme.isEmpty()) {
         err << "Nu exista nicio declaratie in baza de date.\n";
         return 1;
