@@ -66,7 +66,8 @@ int run(int argc, char** argv) {
     if (noDisplay) qputenv("QT_QPA_PLATFORM", "offscreen");
 
     ui::Application application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("itmdecl"));
+    // Also the title of the message boxes.
+    QApplication::setApplicationName(QStringLiteral("Declaratie I.T.M."));
 
     std::unique_ptr<Program> program;
     try {

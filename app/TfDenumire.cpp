@@ -52,7 +52,7 @@ bool isEnter(const QKeyEvent* k) {
 // Places the buttons of a radio group in `columns` columns below its caption.
 template <std::size_t N>
 void layOut(QGroupBox* group, const std::array<QRadioButton*, N>& buttons, int columns) {
-    const int top = group->fontMetrics().height() + 2;
+    const int top = group->fontMetrics().height() + 4;
     const int rows = static_cast<int>((N + columns - 1) / columns);
     const int rowHeight = (group->height() - top - 4) / rows;
     const int columnWidth = (group->width() - 16) / columns;

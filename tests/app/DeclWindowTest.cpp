@@ -1,10 +1,13 @@
 // The main window's code entry, cancel paths, delete and closing.
 #include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QUrl>
 #include <filesystem>
 
 #include "AppFixture.h"
@@ -288,6 +291,29 @@ TEST_F(DeclWindow, EscInCodeEntryAsksBeforeLeaving) {
     dialogs.verify();
 }
 
+// Stands for the desktop: records the files it is asked to open.
+class OpenedFiles : public QObject {
+    Q_OBJECT
+  public:
+    QStringList paths;
+  public slots:
+    void open(const QUrl& url) { paths << url.toLocalFile(); }
+};
+
+TEST_F(DeclWindow, HelpButtonsOpenTheDocumentsOfTheWorkingDirectory) {
+    start();
+    OpenedFiles desktop;
+    QDesktopServices::setUrlHandler("file", &desktop, "open");
+    decl().leg->click();
+    decl().aj->setFocus();
+    settle();
+    press(Qt::Key_Return);  // Enter on a focused button presses it
+    QDesktopServices::unsetUrlHandler("file");
+    const QString work = QDir::currentPath();
+    EXPECT_EQ(desktop.paths, QStringList({work + "/legislatie.txt", work + "/instructiuni.txt"}));
+    EXPECT_EQ(decl().state(), State::CodeEntry);
+}
+
 TEST_F(DeclWindow, MissingPictureIsReportedAndTheWindowOpens) {
     std::filesystem::remove(dir.file("Itm.jpg"));
     dialogs.expectError("Imaginea 'Itm.jpg' nu exista in directorul de lucru.");
@@ -315,3 +341,5 @@ TEST_F(DeclWindow, BrokenPictureIsReported) {
 
 }  // namespace
 }  // namespace apptest
+
+#include "DeclWindowTest.moc"

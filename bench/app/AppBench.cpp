@@ -1,0 +1,260 @@
+// The program over 10 000 and 100 000 generated organisations: start-up to the
+// window shown, Enter on a stored code to the editing state, and a registration
+// (save, refresh, locate). Each figure is printed beside its limit.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+
+#include "GeneratedFirme.h"
+#include "RatioReporter.h"
+#include "app/Program.h"
+#include "app/TDecl.h"
+#include "controls/TODBAutoCompletitionEdit.h"
+#include "framework/db/Field.h"
+#include "framework/db/RecordSet.h"
+#include "framework/ui/Application.h"
+#include "framework/ui/TDBEdit.h"
+#include "store/CodFiscal.h"
+
+namespace {
+
+// Boxes that answer Yes and report anything else shown, so a benchmark that trips
+// over a message does not pass unnoticed.
+class QuietDialogs : public ui::Dialogs {
+  public:
+    void message(const QString& t) override { report("message", t); }
+    void information(const QString& t, const QString&) override { report("information", t); }
+    ui::Answer confirm(const QString&, const QString&) override { return ui::Answer::Yes; }
+    std::optional<QString> input(const QString&, const QString&, const QString&) override { return {}; }
+    int messageBox(const QString& t, const QString&, int) override {
+        report("box", t);
+        return 1;
+    }
+    void error(const QString& t) override { report("error", t); }
+    int showModal(QDialog&) override { return 0; }
+
+  private:
+    static void report(const char* kind, const QString& t) {
+        std::fprintf(stderr, "unexpected %s: %s\n", kind, qPrintable(t));
+    }
+};
+
+void settle() {
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+}
+
+// The working directory of the runs: the picture, and the database of `rows` organisations.
+std::string prepareWorkDir(int rows) {
+    const std::string db = benchsupport::generatedDatabase(rows);
+    const std::filesystem::path dir = std::filesystem::path(db).parent_path() / "itmdecl-bench-work";
+    std::filesystem::create_directories(dir);
+    std::filesystem::copy_file(std::string(ITMDECL_ASSETS_DIR) + "/Itm.jpg", dir / "Itm.jpg",
+                               std::filesystem::copy_options::overwrite_existing);
+    QDir::setCurrent(QString::fromStdString(dir.string()));
+    return db;
+}
+
+std::unique_ptr<app::Program> startProgram(const std::string& db) {
+    auto program = std::make_unique<app::Program>(db);
+    program->Decl().show();
+    if (!QTest::qWaitForWindowExposed(&program->Decl())) std::fprintf(stderr, "the window was not shown\n");
+    settle();
+    return program;
+}
+
+// A stored organisation the registration accepts as it stands: a valid code, not
+// in bankruptcy, outside Bucharest (whose sector would be asked for).
+QString registrableCode(app::Program& p, int from) {
+    db::RecordSet& q = p.dm().qryFirme;
+    for (int n = from; n <= q.recordCount(); ++n) {
+        q.setRecNo(n);
+        const std::string cui = q.fieldByName("cui").asString();
+        if (q.fieldByName("faliment").asInteger() != 0 || q.fieldByName("codjudet").asString() == "40")
+            continue;
+        try {
+            if (store::codFiscalValid(cui)) return QString::fromStdString(cui);
+        } catch (...) {
+        }
+    }
+    return {};
+}
+
+void pressKey(QWidget* w, Qt::Key key) {
+    QTest::keyClick(w, key);
+}
+
+void BM_Startup(benchmark::State& state) {
+    const std::string db = prepareWorkDir(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        auto program = startProgram(db);
+        state.PauseTiming();
+        program->Decl().hide();
+        program.reset();
+        settle();
+        state.ResumeTiming();
+    }
+}
+
+struct Running {
+    std::unique_ptr<app::Program> program;
+    std::vector<QString> codes;
+    int rows = 0;
+};
+
+Running theRunning;  // lives between the application's construction and its end
+
+Running& running(int rows) {
+    Running& r = theRunning;
+    if (r.rows != rows) {
+        r.program.reset();
+        settle();
+        try {
+            r.program = startProgram(prepareWorkDir(rows));
+        } catch (const std::exception& e) {
+            // The generated database is shared with the other benchmarks, which may hold it.
+            std::fprintf(stderr, "cannot start over %d organisations: %s\n", rows, e.what());
+            std::exit(1);
+        }
+        r.rows = rows;
+        r.codes.clear();
+        int from = 1;
+        for (int i = 0; i < 16; ++i) {
+            const QString c = registrableCode(*r.program, from);
+            if (c.isEmpty()) break;
+            r.codes.push_back(c);
+            from = r.program->dm().qryFirme.recNo() + r.program->dm().qryFirme.recordCount() / 17;
+        }
+        r.program->Decl().activateWindow();
+        if (!QTest::qWaitForWindowActive(&r.program->Decl())) std::fprintf(stderr, "not active\n");
+    }
+    return r;
+}
+
+// Types the code into the code box (untimed) and returns it ready for Enter.
+void typeCode(app::TDecl& w, const QString& code) {
+    w.cui->setFocus();
+    settle();
+    w.cui->setText(code);
+    settle();
+}
+
+void BM_EnterStoredCode(benchmark::State& state) {
+    Running& r = running(static_cast<int>(state.range(0)));
+    app::TDecl& w = r.program->Decl();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        typeCode(w, r.codes[i++ % r.codes.size()]);
+        state.ResumeTiming();
+        pressKey(w.cui, Qt::Key_Return);
+        settle();
+        state.PauseTiming();
+        if (w.state() != app::TDecl::State::Editing) state.SkipWithError("not editing");
+        w.Button2Click();  // answered Yes: back to code entry
+        settle();
+        state.ResumeTiming();
+    }
+}
+
+void BM_Registration(benchmark::State& state) {
+    Running& r = running(static_cast<int>(state.range(0)));
+    app::TDecl& w = r.program->Decl();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        typeCode(w, r.codes[i++ % r.codes.size()]);
+        pressKey(w.cui, Qt::Key_Return);
+        settle();
+        w.str->setFocus();
+        w.str->setText(QStringLiteral("STRADA %1").arg(i));
+        w.str->setModified(true);
+        w.Button1->setFocus();
+        settle();
+        state.ResumeTiming();
+        w.Button1Click();
+        state.PauseTiming();
+        if (w.state() != app::TDecl::State::Registered) state.SkipWithError("not registered");
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        w.genKeyDown(w.gen, &esc);
+        settle();
+        state.ResumeTiming();
+    }
+}
+
+// Where a registration's time goes: the three record-set steps it runs, each alone.
+void BM_RegistrationStep(benchmark::State& state) {
+    Running& r = running(static_cast<int>(state.range(0)));
+    db::RecordSet& q = r.program->dm().qryFirme;
+    const int step = static_cast<int>(state.range(1));
+    std::size_t i = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::string code = r.codes[i++ % r.codes.size()].toStdString();
+        q.locate("cui", db::Value{code});
+        q.edit();
+        q.fieldByName("str").setAsString("STRADA " + std::to_string(i));
+        if (step > 0) q.post();
+        if (step > 1) q.refresh();
+        state.ResumeTiming();
+        if (step == 0) q.post();
+        if (step == 1) q.refresh();
+        if (step == 2) q.locate("cui", db::Value{code});
+    }
+}
+
+BENCHMARK(BM_Startup)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
+BENCHMARK(BM_EnterStoredCode)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(3);
+BENCHMARK(BM_Registration)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->Repetitions(3);
+BENCHMARK(BM_RegistrationStep)
+    ->Args({10000, 0})
+    ->Args({10000, 1})
+    ->Args({10000, 2})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->Repetitions(3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    ui::Application app(argc, argv);
+    QuietDialogs dialogs;
+    app.setDialogs(&dialogs);
+    benchmark::Initialize(&argc, argv);
+    benchsupport::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    theRunning.program.reset();
+    std::printf("\n");
+    reporter.absolute("start-up to window shown, 10 000 organisations",
+                      "BM_Startup/10000/iterations:3/repeats:3", 500);
+    reporter.absolute("start-up to window shown, 100 000 organisations",
+                      "BM_Startup/100000/iterations:3/repeats:3", 2000);
+    reporter.absolute("Enter on a stored code to editing, 10 000",
+                      "BM_EnterStoredCode/10000/iterations:20/repeats:3", 50);
+    reporter.absolute("registration (save, refresh, locate), 10 000",
+                      "BM_Registration/10000/iterations:10/repeats:3", 100);
+    reporter.absolute("registration (save, refresh, locate), 100 000",
+                      "BM_Registration/100000/iterations:10/repeats:3", 1000);
+    reporter.info("  of which: save (post, commit to disk)",
+                  "BM_RegistrationStep/10000/0/iterations:10/repeats:3");
+    reporter.info("  of which: refresh (all rows read again)",
+                  "BM_RegistrationStep/10000/1/iterations:10/repeats:3");
+    reporter.info("  of which: locate by code", "BM_RegistrationStep/10000/2/iterations:10/repeats:3");
+    benchmark::Shutdown();
+    return 0;
+}
