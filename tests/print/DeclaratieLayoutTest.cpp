@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "PrintFixture.h"
+#include "framework/report/Painter.h"
 #include "framework/report/TextLayout.h"
 #include "print/Layouts.h"
 
@@ -276,6 +277,16 @@ TEST_F(DeclaratieLayout, BoxesAndLinesLieOverTheTextsAndMeetOnlyTheHeadingOfSect
         const TextItem* heading = page.text("QRLabel7");
         const auto* box = page.find<report::BoxItem>("QRImage3");
         EXPECT_NEAR(heading->rect.bottom() - box->rect.y, 0.8, 1e-9) << cod;
+        // Painted: under the white heading, the box's left side and the first vertical line stay black.
+        const double dpi = 300;
+        const QImage img = report::renderImage(page, dpi);
+        const double y = heading->rect.bottom() - 0.2;
+        auto dark = [&](double xmm) {
+            return qGray(img.pixel(int(report::mmToDevice(xmm, dpi)), int(report::mmToDevice(y, dpi)))) < 128;
+        };
+        EXPECT_TRUE(dark(box->rect.x + 0.25)) << cod;
+        EXPECT_TRUE(dark(kBandX + 55.0)) << cod;
+        EXPECT_FALSE(dark(kBandX + 50.0)) << cod;
     }
 }
 
