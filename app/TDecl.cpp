@@ -715,7 +715,12 @@ void TDecl::Button1Click() {
     if (!filled(field("cont"))) field("cont").setAsString("fara iban");
 
     if (jud->text() == kBucuresti) {
-        if (field("sector").asInteger() < 1) return stop("Completati corect campul sector", sec);
+        // The sector field may still be disabled from an earlier record: the user
+        // must be able to reach the field the message sends him to.
+        if (field("sector").asInteger() < 1) {
+            sec->setEnabled(true);
+            return stop("Completati corect campul sector", sec);
+        }
         field("loc").setAsString(jud->text().toStdString());
     } else {
         field("sector").setAsInteger(0);
@@ -733,8 +738,10 @@ void TDecl::Button1Click() {
         if (!filled(field("lstr"))) return stop("Va rugam sa completati campul 'strada'", lstr);
         if (!filled(field("lnr"))) field("lnr").setAsString("F.N.");
         if (judl->text() == kBucuresti) {
-            if (field("lsector").asInteger() < 1)
+            if (field("lsector").asInteger() < 1) {
+                lsec->setEnabled(true);
                 return stop("Completati corect campul sector lichidator", lsec);
+            }
             field("lloc").setAsString(judl->text().toStdString());
         } else {
             field("lsector").setAsInteger(0);

@@ -165,6 +165,20 @@ TEST_F(Registration, BucharestNeedsASectorAndSetsTheLocality) {
     EXPECT_EQ(count("cui = '12345674' and sector = 0 and codjudet = '12'"), 1);
 }
 
+TEST_F(Registration, MissingSectorLeadsToTheSectorFieldEvenWhenItWasDisabled) {
+    start();
+    app::TDecl& w = decl();
+    enterCode(kAlfa2);  // BUCURESTI; the sector field is still disabled from the start
+    ASSERT_FALSE(w.sec->isEnabled());
+    dm().qryFirme.fieldByName("sector").setAsInteger(0);
+    expectStop("Completati corect campul sector", w.sec);
+    type("4");
+    w.Button1->click();
+    settle();
+    EXPECT_EQ(w.state(), State::Registered);
+    EXPECT_EQ(count("cui = '19000001' and sector = 4"), 1);
+}
+
 TEST_F(Registration, LiquidatorChecksAndTheLiquidationDate) {
     start();
     app::TDecl& w = decl();
