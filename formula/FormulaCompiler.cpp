@@ -1,5 +1,5 @@
-// The compiler of TFormulaEngine: parses operand chains with an operator stack and appends
-// the program bytes as it goes (FormulaOpcodes.h); also the registration of user functions.
+// The compiler of TFormulaEngine: parses operand chains with an operator stack and emits the
+// program as it goes (FormulaProgram.h); also the registration of user functions.
 #include <bit>
 #include <cstdint>
 #include <limits>

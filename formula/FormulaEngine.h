@@ -5,8 +5,9 @@
 // constructs (CONDITION, LOOP, TILL, SERIES, RETURN).
 //
 // The implementation is split by concern: FormulaScanner.cpp (tokens, constants, positions),
-// FormulaCompiler.cpp (grammar and code generation, registration), FormulaEvaluator.cpp
-// (execution and variables), FormulaFunctions.cpp (the built-in library).
+// FormulaCompiler.cpp (grammar, registration) writing through FormulaProgram.h (the program
+// and its emitters), FormulaEvaluator.cpp (execution and variables), FormulaFunctions.cpp
+// (the built-in library).
 //
 // Errors: Test reports formula errors through errorCode and never raises; everything else
 // raises FormulaException. One engine is used by one thread at a time.

@@ -76,13 +76,6 @@ std::string upperCaseAscii(std::string s) {
     return s;
 }
 
-bool equalsIgnoreCaseAscii(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (upperAscii(a[i]) != upperAscii(b[i])) return false;
-    return true;
-}
-
 std::string upperCaseText(std::string_view s) {
     return mapText(s, true);
 }

@@ -9,7 +9,6 @@
 namespace formula {
 
 std::string upperCaseAscii(std::string s);
-bool equalsIgnoreCaseAscii(std::string_view a, std::string_view b);
 std::string upperCaseText(std::string_view s);
 std::string lowerCaseText(std::string_view s);
 
