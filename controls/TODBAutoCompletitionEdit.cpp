@@ -267,16 +267,19 @@ void TODBAutoCompletitionEdit::buildDropDown() {
 
 bool TODBAutoCompletitionEdit::eventFilter(QObject* watched, QEvent* event) {
     if (watched == FDropDown.data() && event->type() == QEvent::FocusOut &&
-        ui::movesFocus(static_cast<QFocusEvent*>(event)->reason())) {
-        // From the list to a control other than this edit: the list must not stay
-        // over the fields below, hiding the one that has the focus now.
-        QWidget* now = QApplication::focusWidget();
-        if (now != this && now != FDropDown.data()) {
-            FDropDown->setEnabled(false);
-            FDropDown->hide();
-        }
-    }
+        ui::movesFocus(static_cast<QFocusEvent*>(event)->reason()))
+        ui::guarded([this] { dropDownLeft(); });
     return QLineEdit::eventFilter(watched, event);
+}
+
+void TODBAutoCompletitionEdit::dropDownLeft() {
+    // From the list to a control other than this edit: the list must not stay
+    // over the fields below, hiding the one that has the focus now.
+    QWidget* now = QApplication::focusWidget();
+    if (FDropDown && now != this && now != FDropDown.data()) {
+        FDropDown->setEnabled(false);
+        FDropDown->hide();
+    }
 }
 
 void TODBAutoCompletitionEdit::destroyDropDown() {

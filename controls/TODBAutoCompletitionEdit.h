@@ -125,6 +125,8 @@ class TODBAutoCompletitionEdit : public QLineEdit {
     // Shows the missing-value message once the current event is over.
     void announceRefusal();
     void buildDropDown();
+    // The focus went from the drop-down somewhere.
+    void dropDownLeft();
     void destroyDropDown();
     bool listSearchable() const;
     bool hasEditFocus() const;

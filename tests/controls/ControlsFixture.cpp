@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "framework/db/Field.h"
+#include "framework/ui/Application.h"
 #include "store/NewDatabase.h"
 
 namespace controlstest {
@@ -21,6 +22,8 @@ ControlsFixture::ControlsFixture() {
             "('11111111', '40', '08', 'ALFA');");
     }
     dm = std::make_unique<store::Tdm>(path);
+    // Errors the handlers' guard shows go to the script too.
+    ui::Application::instance()->setDialogs(&dialogs);
     window = std::make_unique<QWidget>();
     window->resize(600, 400);
 }
@@ -28,6 +31,7 @@ ControlsFixture::ControlsFixture() {
 ControlsFixture::~ControlsFixture() {
     window.reset();
     settle();
+    ui::Application::instance()->setDialogs(nullptr);
 }
 
 void ControlsFixture::showWindow() {

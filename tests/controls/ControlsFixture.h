@@ -1,5 +1,7 @@
 // A small declaration database with four organisations, the data module over it,
-// a shown and active window to put controls in, and scripted message boxes.
+// a shown and active window to put controls in, and scripted message boxes (the
+// application's boxes while the test runs: an error a handler raises is expected
+// like any other box).
 #pragma once
 
 #include <gtest/gtest.h>

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <exception>
 
 #include "ControlsFixture.h"
 #include "controls/DbMaskEdit.h"
@@ -106,6 +107,29 @@ TEST_F(DbMaskEditTest, KeyIsWrittenOnlyWhileTheBoundRecordSetEdits) {
         EXPECT_EQ(codjudet(), c.expected);
         focus(after);
     }
+}
+
+TEST_F(DbMaskEditTest, AnUnknownListKeyFieldIsShownInTheErrorBoxOnEnterAndOnLeaving) {
+    QString unknown;  // the database layer's own message for the name
+    try {
+        dm->qryJudete.fieldByName("codjud");
+    } catch (const std::exception& e) {
+        unknown = QString::fromUtf8(e.what());
+    }
+    ASSERT_FALSE(unknown.isEmpty());
+    edit->SetKeyFieldFromDataLookupListNotText = true;
+    box->SetKeyField("codjud");
+    dm->qryFirme.edit();
+    focus(edit);
+    dialogs.expectError(unknown).expectError(unknown);
+    press(Qt::Key_Return);
+    EXPECT_EQ(focused(), edit);
+    edit->selectAll();
+    type("b");
+    EXPECT_EQ(edit->text(), "BACAU") << "the keys after the failed one are handled";
+    focus(after);
+    settle();
+    EXPECT_EQ(dialogs.pendingCount(), 0);
 }
 
 TEST_F(DbMaskEditTest, ArrowKeysBrowseTheListOnceEvenWhenBothSourcesShareIt) {
