@@ -67,7 +67,7 @@ int run(int argc, char** argv) {
 
     ui::Application application(argc, argv);
     // Also the title of the message boxes.
-    QApplication::setApplicationName(QStringLiteral("Declaratie I.T.M."));
+    QApplication::setApplicationName(QStringLiteral("I.T.M."));
 
     std::unique_ptr<Program> program;
     try {
