@@ -1,8 +1,10 @@
 #include "app/Program.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
 
 #include "app/TDecl.h"
 #include "app/TfDenumire.h"
@@ -73,12 +75,18 @@ int run(int argc, char** argv) {
     try {
         program = std::make_unique<Program>();
     } catch (const std::exception& e) {
+        // A database that is not there at all: say where it was looked for.
+        std::string text = e.what();
+        if (!QFileInfo::exists(QString::fromUtf8(store::Tdm::kDatabasePath)))
+            text = "Baza de date " + std::string(store::Tdm::kDatabasePath) +
+                   " nu exista in directorul de lucru " + QDir::currentPath().toStdString() + ".\n" + text;
+        const std::runtime_error shown(text);
         // Offscreen nobody would see the box, nor close it: standard error only.
         if (headless()) {
-            std::fprintf(stderr, "%s\n", e.what());
+            std::fprintf(stderr, "%s\n", shown.what());
             return 1;
         }
-        return ui::showStartupError(e);
+        return ui::showStartupError(shown);
     }
     if (noDisplay) {
         std::fprintf(stderr,

@@ -40,7 +40,8 @@ TEST(Startup, DatabaseProblemsStopTheProgramWithAMessage) {
         const char* message;
     };
     const Case cases[] = {
-        {"missing", [](const testsupport::TempDir&) {}, ""},
+        {"missing", [](const testsupport::TempDir&) {},
+         "Baza de date data/date.itm nu exista in directorul de lucru"},
         {"not a database",
          [](const testsupport::TempDir& d) {
              std::filesystem::create_directories(d.path() / "data");
