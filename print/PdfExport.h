@@ -29,8 +29,9 @@ QString numeFisierPdf(const QString& cod);
 
 // One PDF per organisation in `dir` (created when missing), in code order, named by
 // numeFisierPdf; a second organisation with the same code gets CODE-2.pdf, and so on.
-// Returns the number of files. A file that cannot be written stops the run (OutputError);
-// the files written before it stay, each whole.
+// Returns the number of files. The pages are laid out on the calling thread and written by a
+// few worker threads. A file that cannot be written stops the run (OutputError); the files
+// written before it stay, each whole. Progress counts the files written.
 int declaratiiPdfDir(db::RecordSet& qryFirme, Reports& reports, const QString& dir,
                      const Progress& progress = {});
 

@@ -1,6 +1,7 @@
 // The printed declaration: one page laid out and written to PDF, and every organisation of a
 // generated database printed one file each and all into one file. Anchor: the layout alone.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <QDir>
 #include <QGuiApplication>
@@ -55,34 +56,52 @@ void BM_OneDeclarationPdf(benchmark::State& state) {
 }
 BENCHMARK(BM_OneDeclarationPdf)->Unit(benchmark::kMillisecond);
 
+// Processor seconds of the whole process (every thread) so far.
+double processSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
 void BM_PrintAllDir(benchmark::State& state) {
     World& w = world();
-    int pages = 0;
+    double cpu = 0;
     for (auto _ : state) {
         QDir(w.out.filePath("dir")).removeRecursively();
-        pages += itmprint::declaratiiPdfDir(w.dm.qryFirme, w.reports, w.out.filePath("dir"));
+        const double before = processSeconds();
+        itmprint::declaratiiPdfDir(w.dm.qryFirme, w.reports, w.out.filePath("dir"));
+        cpu += processSeconds() - before;
     }
-    state.counters["pages_per_s"] = benchmark::Counter(pages, benchmark::Counter::kIsRate);
+    state.counters["cpu_s"] = cpu / double(state.iterations());
 }
-BENCHMARK(BM_PrintAllDir)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_PrintAllDir)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->UseRealTime();
 
 void BM_PrintAllOneFile(benchmark::State& state) {
     World& w = world();
-    int pages = 0;
-    for (auto _ : state)
-        pages += itmprint::declaratiiPdfUnFisier(w.dm.qryFirme, w.reports, w.out.filePath("all.pdf"));
-    state.counters["pages_per_s"] = benchmark::Counter(pages, benchmark::Counter::kIsRate);
+    double cpu = 0;
+    for (auto _ : state) {
+        const double before = processSeconds();
+        itmprint::declaratiiPdfUnFisier(w.dm.qryFirme, w.reports, w.out.filePath("all.pdf"));
+        cpu += processSeconds() - before;
+    }
+    state.counters["cpu_s"] = cpu / double(state.iterations());
 }
-BENCHMARK(BM_PrintAllOneFile)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_PrintAllOneFile)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3)->UseRealTime();
 
-// Pages a second by the clock (the median run), and by the processor time the run took
-// (which a busy machine does not inflate).
+// Pages a second by the clock (the median run), the processor seconds all threads spent, and
+// the machine's load: on a shared machine the clock says more about the neighbours.
 void rate(const benchsupport::RatioReporter& r, const char* label, const std::string& name, double limit) {
     const double t = r.time(name);
     if (t <= 0) return;
     const double perSecond = kOrganisations / (t / 1e9);
-    std::printf("%-48s %10.1f pages/s  (limit >= %.0f pages/s) %s;  %.1f pages/s of processor time\n", label,
-                perSecond, limit, perSecond >= limit ? "ok" : "UNDER", r.counter(name, "pages_per_s"));
+    double load = -1;
+    if (FILE* f = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(f, "%lf", &load) != 1) load = -1;
+        std::fclose(f);
+    }
+    std::printf("%-48s %10.1f pages/s  (limit >= %.0f pages/s) %s;  %.1f s of processor time, load %.1f\n",
+                label, perSecond, limit, perSecond >= limit ? "ok" : "UNDER", r.counter(name, "cpu_s"), load);
 }
 
 }  // namespace

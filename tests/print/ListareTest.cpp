@@ -2,7 +2,9 @@
 // the PDF of a declaration read back to prove the painting matches the display list.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <stdexcept>
 
 #include "../report/PdfText.h"
@@ -146,9 +148,20 @@ TEST_F(Listare, PdfFilesForEveryOrganisation) {
                                              progress.push_back(done);
                                          }),
               5);
-    EXPECT_EQ(progress, std::vector<int>({1, 2, 3, 4, 5}));
+    ASSERT_FALSE(progress.empty());  // files written, rising to all of them
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    EXPECT_EQ(std::adjacent_find(progress.begin(), progress.end()), progress.end());
+    EXPECT_EQ(progress.back(), 5);
     for (const char* name : {"100.pdf", "200.pdf", "200-2.pdf", "300.pdf", "_.._x.pdf"})
         EXPECT_TRUE(QFile::exists(folder + "/" + name)) << name;
+
+    // A file that cannot be written (a folder stands in its place) stops the run with its error,
+    // and no temporary file is left beside the others.
+    const QString blocked = QString::fromStdString(dir.file("blocat"));
+    ASSERT_TRUE(QDir().mkpath(blocked + "/200.pdf"));
+    EXPECT_THROW(itmprint::declaratiiPdfDir(dm->qryFirme, *reports, blocked), report::OutputError);
+    for (const QString& f : QDir(blocked).entryList(QDir::Files))
+        EXPECT_TRUE(f.endsWith(".pdf")) << f.toStdString();
 
     const QString one = QString::fromStdString(dir.file("toate.pdf"));
     EXPECT_EQ(itmprint::declaratiiPdfUnFisier(dm->qryFirme, *reports, one), 5);
