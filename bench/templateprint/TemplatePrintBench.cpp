@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <ctime>
 
 #include "GeneratedFirme.h"
 #include "RatioReporter.h"
@@ -37,6 +38,7 @@ void BM_SampleListToPdf(benchmark::State& state) {
     const std::string db = database(int(state.range(0)));
     const QString pdf = scratch().filePath(QStringLiteral("lista.pdf"));
     int pages = 0;
+    const std::clock_t cpuStart = std::clock();
     for (auto _ : state) {
         auto module = templateprint::declarationDataModule(db);
         templateprint::TFacturieru printer;
@@ -47,6 +49,10 @@ void BM_SampleListToPdf(benchmark::State& state) {
         if (!printer.lastResult().complete) state.SkipWithError("the walk stopped");
         pages = printer.lastResult().pages;
     }
+    // Processor time of the whole process (the PDF writer included), per run: on a busy machine
+    // the clock also counts the time other programs had the processor.
+    state.counters["cpu_ms"] =
+        double(std::clock() - cpuStart) * 1000.0 / CLOCKS_PER_SEC / double(state.iterations());
     state.counters["pages"] = pages;
     state.counters["pages_per_s"] = benchmark::Counter(pages, benchmark::Counter::kIsIterationInvariantRate);
 }
@@ -169,8 +175,13 @@ int main(int argc, char** argv) {
     const double pages = reporter.counter("BM_SampleListToPdf/10000/iterations:3/repeats:3", "pages");
     const double ms = reporter.time("BM_SampleListToPdf/10000/iterations:3/repeats:3") / 1e6;
     if (pages > 0 && ms > 0)
-        std::printf("%-48s %10.0f pages in %.0f ms = %.1f pages per second\n", "printed pages per second",
-                    pages, ms, pages / ms * 1000);
+        std::printf("%-48s %10.0f pages in %.0f ms = %.1f pages per second\n",
+                    "printed pages per second (clock)", pages, ms, pages / ms * 1000);
+    const double cpu = reporter.counter("BM_SampleListToPdf/10000/iterations:3/repeats:3", "cpu_ms");
+    if (pages > 0 && cpu > 0)
+        std::printf("%-48s %10.0f pages in %.0f ms = %.1f pages per second  (limit 2000 ms) %s\n",
+                    "printed pages per second (processor time)", pages, cpu, pages / cpu * 1000,
+                    cpu <= 2000 ? "ok" : "OVER");
     reporter.absolute("template of 100000 elements, printed or refused",
                       "BM_Template100000Elements/iterations:1", 5000);
     reporter.absolute("template of 10 MB, printed or refused", "BM_Template10MB/iterations:1", 5000);
