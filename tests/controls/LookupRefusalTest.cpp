@@ -1,4 +1,4 @@
-// The code box refusing to be left while it is empty (NoValueNoExit), whichever
+// A lookup edit refusing to be left while it is empty (NoValueNoExit), whichever
 // way the user tries to leave and whatever the control the focus was going to
 // does on its own enter and exit: the refusal holds, no other control sees a
 // focus event, and the text, the bound field and the list position stay.
@@ -24,8 +24,12 @@ const QString kMissing = "Pentru a continua trebuie sa selectati/adaugati o valo
 
 enum class Way { Tab, ShiftTab, Click };
 enum class Target { PlainEdit, BoundEditMovingOn, DisabledByTheExit };
+// The refusing edit: the code box (no bound field) or a county box bound to the
+// organisation's county, read-only.
+enum class Box { Code, County };
 void PrintTo(Way w, std::ostream* os);
 void PrintTo(Target t, std::ostream* os);
+void PrintTo(Box b, std::ostream* os);
 
 std::string nameOf(Way w) {
     switch (w) {
@@ -56,22 +60,38 @@ void PrintTo(Way w, std::ostream* os) {
 void PrintTo(Target t, std::ostream* os) {
     *os << nameOf(t);
 }
+void PrintTo(Box b, std::ostream* os) {
+    *os << (b == Box::Code ? "Code" : "County");
+}
 
-class RefusedExit : public ControlsFixture, public ::testing::WithParamInterface<std::tuple<Way, Target>> {
+class RefusedExit : public ControlsFixture,
+                    public ::testing::WithParamInterface<std::tuple<Way, Target, Box>> {
   protected:
-    // In tab order: prior, cui, next, far. The target is `prior` for Shift+Tab and
-    // `next` otherwise; a bound target is an edit over the organisation's name.
+    // In tab order: prior, the box, next, far. The target is `prior` for Shift+Tab
+    // and `next` otherwise; a bound target is an edit over the organisation's name.
     RefusedExit() {
         const Target kind = std::get<1>(GetParam());
         const bool bound = kind == Target::BoundEditMovingOn;
+        county = std::get<2>(GetParam()) == Box::County;
         prior = makeTarget(bound, 10);
         cui = new TODBAutoCompletitionEdit(window.get());
-        cui->setObjectName("cui");
         cui->setGeometry(150, 10, 120, 20);
-        cui->SetListSource(&dm->sFirme);
-        cui->SetListField("cui");
-        cui->SetKeyField("id");
-        cui->ListHeight = 20;
+        if (county) {
+            cui->setObjectName("jud");
+            cui->SetListSource(&dm->sJudete);
+            cui->SetListField("denumire");
+            cui->SetKeyField("codjudet");
+            cui->SetDataSource(&dm->sFirme);
+            cui->SetDataField("codjudet");
+            cui->ReadOnly = true;
+            cui->SetCharCase(ui::CharCase::Upper);
+        } else {
+            cui->setObjectName("cui");
+            cui->SetListSource(&dm->sFirme);
+            cui->SetListField("cui");
+            cui->SetKeyField("id");
+            cui->ListHeight = 20;
+        }
         cui->NoValueNoExit = true;
         cui->SetDialogs(&dialogs);
         next = makeTarget(bound, 300);
@@ -130,15 +150,19 @@ class RefusedExit : public ControlsFixture, public ::testing::WithParamInterface
     QLineEdit* target;
     std::vector<std::unique_ptr<FocusEventCounter>> counters;
     int targetHandlers = 0;
-    bool armed = false;  // the targets' handlers count once the code box has the focus
+    bool armed = false;
+    bool county = false;  // the targets' handlers count once the code box has the focus
 };
 
 TEST_P(RefusedExit, HoldsAndNoOtherControlSeesAFocusEvent) {
-    dm->qryFirme.setRecNo(2);
+    // The organisation whose county 99 has no county row: the county box is empty.
+    dm->qryFirme.setRecNo(3);
+    ASSERT_EQ(currentCui(), "1234567890123");
     dm->qryFirme.edit();  // a bound target would write its text on its exit
     focus(cui);
     armed = true;
     const QString nameBefore = QString::fromStdString(dm->qryFirme.fieldByName("denumire").asString());
+    const int countyRow = dm->qryJudete.recNo();
     for (auto& c : counters)
         c->count = 0;
 
@@ -152,7 +176,9 @@ TEST_P(RefusedExit, HoldsAndNoOtherControlSeesAFocusEvent) {
         << counters[2]->count;
     EXPECT_EQ(targetHandlers, 0) << "the target's enter and exit handlers never ran";
     EXPECT_EQ(cui->text(), "");
-    EXPECT_EQ(dm->qryFirme.recNo(), 2) << "the list position stays";
+    EXPECT_EQ(dm->qryFirme.recNo(), 3);
+    EXPECT_EQ(dm->qryJudete.recNo(), countyRow) << "the list position stays";
+    EXPECT_EQ(dm->qryFirme.fieldByName("codjudet").asString(), "99") << "the bound field stays";
     EXPECT_EQ(QString::fromStdString(dm->qryFirme.fieldByName("denumire").asString()), nameBefore);
     EXPECT_EQ(dm->qryFirme.state(), db::DataSetState::Edit);
     ASSERT_NE(cui->dropDown(), nullptr);
@@ -161,7 +187,8 @@ TEST_P(RefusedExit, HoldsAndNoOtherControlSeesAFocusEvent) {
 
 TEST_P(RefusedExit, AnAllowedExitReachesTheControlTheFocusEndsIn) {
     focus(cui);
-    type("2");
+    cui->selectAll();
+    type(county ? "b" : "2");
     armed = true;
     for (auto& c : counters)
         c->count = 0;
@@ -173,7 +200,7 @@ TEST_P(RefusedExit, AnAllowedExitReachesTheControlTheFocusEndsIn) {
         // Shift+Tab to a control the exit disables: Qt hands the focus on to the
         // control after it, the code box, which is entered again.
         EXPECT_NE(cui->dropDown(), nullptr);
-        EXPECT_EQ(cui->text(), "22222222");
+        EXPECT_EQ(cui->text(), county ? "BACAU" : "22222222");
         return;
     }
     const int i = now == prior ? 0 : now == next ? 1 : 2;
@@ -184,9 +211,12 @@ TEST_P(RefusedExit, AnAllowedExitReachesTheControlTheFocusEndsIn) {
 INSTANTIATE_TEST_SUITE_P(Ways, RefusedExit,
                          ::testing::Combine(::testing::Values(Way::Tab, Way::ShiftTab, Way::Click),
                                             ::testing::Values(Target::PlainEdit, Target::BoundEditMovingOn,
-                                                              Target::DisabledByTheExit)),
+                                                              Target::DisabledByTheExit),
+                                            ::testing::Values(Box::Code, Box::County)),
                          [](const auto& info) {
-                             return nameOf(std::get<0>(info.param)) + "To" + nameOf(std::get<1>(info.param));
+                             return std::string(std::get<2>(info.param) == Box::Code ? "CodeBox"
+                                                                                     : "CountyBox") +
+                                    nameOf(std::get<0>(info.param)) + "To" + nameOf(std::get<1>(info.param));
                          });
 
 }  // namespace
