@@ -522,7 +522,7 @@ void TDecl::closeEvent(QCloseEvent* e) {
     ui::guarded([&] {
         if (state() != State::Editing) return;
         // Closing would drop the declaration being typed: ask as the cancel does.
-        if (ui::dialogs().confirm(kRenuntati) != ui::Answer::Yes) {
+        if (!confirmAbandon()) {
             close = false;
             return;
         }
@@ -587,7 +587,7 @@ void TDecl::cuiKeyDown(QWidget* sender, QKeyEvent* key) {
 }
 
 void TDecl::Button2Click() {
-    if (ui::dialogs().confirm(kRenuntati) != ui::Answer::Yes) return;
+    if (!confirmAbandon()) return;
     abandonEditing(true);
 }
 
@@ -776,7 +776,7 @@ void TDecl::denKeyDown(QWidget* sender, QKeyEvent* key) {
         ui::focusNextQueued(sender);
     } else if (isEsc(key)) {
         key->accept();
-        if (ui::dialogs().confirm(kRenuntati) != ui::Answer::Yes) return;
+        if (!confirmAbandon()) return;
         abandonEditing(false);
     }
 }
@@ -811,7 +811,7 @@ void TDecl::yearPenaltyKey(QKeyEvent* key, int nextSheet) {
         nextYearSheet(nextSheet);
     } else if (isEsc(key)) {
         key->accept();
-        if (ui::dialogs().confirm(kRenuntati) != ui::Answer::Yes) return;
+        if (!confirmAbandon()) return;
         abandonEditing(true);
     }
 }
@@ -933,6 +933,19 @@ void TDecl::anExit(QWidget* sender) {
             zi->setFocus(Qt::OtherFocusReason);
         }
     });
+}
+
+bool TDecl::confirmAbandon() {
+    // An exit check still waiting (the field was left by a click on "A&nulare")
+    // must not pop up over the question: it waits, and is dropped with the changes.
+    std::vector<std::function<void()>> waiting;
+    waiting.swap(deferred_);
+    const bool yes = ui::dialogs().confirm(kRenuntati) == ui::Answer::Yes;
+    if (!yes && !waiting.empty()) {
+        for (auto& f : waiting)
+            later(std::move(f));
+    }
+    return yes;
 }
 
 void TDecl::later(std::function<void()> f) {

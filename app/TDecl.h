@@ -162,6 +162,8 @@ class TDecl : public QWidget {
     // Work an exit handler leaves for after the focus change that raised it;
     // the registration runs it at once, a cancel drops it.
     void later(std::function<void()> f);
+    // Asks "Renuntati la actualizarea datelor ?"; true on Yes.
+    bool confirmAbandon();
     void runDeferred();
 
     std::vector<std::function<void()>> deferred_;

@@ -257,6 +257,29 @@ TEST_F(DeclWindow, EscYesWithAWrongValueInACheckedFieldLeavesNoBoxBehind) {
     }
 }
 
+TEST_F(DeclWindow, CancelClickedFromAWrongLiquidatorCodeAsksOnlyTheQuestion) {
+    start();
+    app::TDecl& w = decl();
+    enterCode(kFaliment);
+    fill(w.cuil, "18");
+    // The click moves the focus out of cuil first, then presses the button.
+    w.Button2->setFocus(Qt::MouseFocusReason);
+    // No: the check that was waiting runs after the question, not over it.
+    dialogs.expectConfirm("Renuntati la actualizarea datelor ?", Answer::No);
+    dialogs.expectMessage("CUI/CNP lichidator incorect!");
+    w.Button2->click();
+    settle();
+    dialogs.verify();
+    EXPECT_EQ(focused(), w.cuil);
+
+    w.Button2->setFocus(Qt::MouseFocusReason);
+    dialogs.expectConfirm("Renuntati la actualizarea datelor ?", Answer::Yes);
+    w.Button2->click();
+    settle();
+    dialogs.verify();
+    EXPECT_EQ(w.state(), State::CodeEntry);
+}
+
 TEST_F(DeclWindow, CloseBoxWhileEditingAsks) {
     start();
     app::TDecl& w = decl();
