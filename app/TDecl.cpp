@@ -910,7 +910,9 @@ void TDecl::falClick() {
 }
 
 void TDecl::cuilExit(QWidget* sender) {
-    if (abandoning_) return;
+    // Towards "A&nulare" the value is about to be dropped: checking it would stand
+    // between the user and the cancel (the registration checks the code anyway).
+    if (abandoning_ || QApplication::focusWidget() == Button2) return;
     // Checked once the focus change is over, so the message box does not cut into it.
     later([this, sender] {
         if (state() != State::Editing) return;
@@ -925,7 +927,7 @@ void TDecl::cuilExit(QWidget* sender) {
 
 void TDecl::anExit(QWidget* sender) {
     denExit(sender);
-    if (abandoning_) return;
+    if (abandoning_ || QApplication::focusWidget() == Button2) return;
     later([this] {
         if (state() != State::Editing) return;
         if (!liquidationDateValid()) {

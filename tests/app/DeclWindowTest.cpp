@@ -257,27 +257,27 @@ TEST_F(DeclWindow, EscYesWithAWrongValueInACheckedFieldLeavesNoBoxBehind) {
     }
 }
 
-TEST_F(DeclWindow, CancelClickedFromAWrongLiquidatorCodeAsksOnlyTheQuestion) {
+TEST_F(DeclWindow, CancelClickedFromAWrongCheckedFieldAsksOnlyTheQuestion) {
     start();
     app::TDecl& w = decl();
     enterCode(kFaliment);
-    fill(w.cuil, "18");
-    // The click moves the focus out of cuil first, then presses the button.
-    w.Button2->setFocus(Qt::MouseFocusReason);
-    // No: the check that was waiting runs after the question, not over it.
-    dialogs.expectConfirm("Renuntati la actualizarea datelor ?", Answer::No);
-    dialogs.expectMessage("CUI/CNP lichidator incorect!");
-    w.Button2->click();
+    for (ui::TDBEdit* checked : {w.cuil, w.an}) {
+        fill(checked, checked == w.cuil ? "18" : "0");  // year 0: no such date
+        // The mouse press moves the focus to the button before the click.
+        w.Button2->setFocus(Qt::MouseFocusReason);
+        settle();
+        dialogs.expectConfirm("Renuntati la actualizarea datelor ?", Answer::No);
+        w.Button2->click();
+        settle();
+        dialogs.verify();  // the question alone
+        EXPECT_EQ(w.state(), State::Editing);
+    }
+    // The registration still refuses the code.
+    dialogs.expectMessage("Va rugam sa completati campul 'CUI Lichidator'");
+    w.Button1->click();
     settle();
     dialogs.verify();
     EXPECT_EQ(focused(), w.cuil);
-
-    w.Button2->setFocus(Qt::MouseFocusReason);
-    dialogs.expectConfirm("Renuntati la actualizarea datelor ?", Answer::Yes);
-    w.Button2->click();
-    settle();
-    dialogs.verify();
-    EXPECT_EQ(w.state(), State::CodeEntry);
 }
 
 TEST_F(DeclWindow, CloseBoxWhileEditingAsks) {
