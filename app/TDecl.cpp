@@ -912,7 +912,10 @@ void TDecl::falClick() {
 void TDecl::cuilExit(QWidget* sender) {
     // Towards "A&nulare" the value is about to be dropped: checking it would stand
     // between the user and the cancel (the registration checks the code anyway).
-    if (abandoning_ || QApplication::focusWidget() == Button2) return;
+    if (abandoning_ || QApplication::focusWidget() == Button2) {
+        denExit(sender);
+        return;
+    }
     // Checked once the focus change is over, so the message box does not cut into it.
     later([this, sender] {
         if (state() != State::Editing) return;
