@@ -116,7 +116,9 @@ int main(int argc, char** argv) {
     std::printf("\nFigures against their limits:\n");
     reporter.info("one page laid out (anchor)", "BM_LayoutOnePage");
     reporter.absolute("one declaration laid out + PDF", "BM_OneDeclarationPdf", 50.0);
-    rate(reporter, "print-all, one PDF per organisation (1000)", "BM_PrintAllDir/iterations:1/repeats:3", 50);
-    rate(reporter, "print-all --one-file (1000 pages)", "BM_PrintAllOneFile/iterations:1/repeats:3", 100);
+    rate(reporter, "print-all, one PDF per organisation (1000)",
+         "BM_PrintAllDir/iterations:1/repeats:3/real_time", 50);
+    rate(reporter, "print-all --one-file (1000 pages)", "BM_PrintAllOneFile/iterations:1/repeats:3/real_time",
+         100);
     benchmark::Shutdown();
 }
