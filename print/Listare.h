@@ -42,6 +42,9 @@ class TrLunff {
   public:
     TrLunff(db::RecordSet& qryFirme, db::RecordSet& qryJudete);
     virtual ~TrLunff() = default;
+    // The report's before-print event calls back into this object: it stays where it was made.
+    TrLunff(const TrLunff&) = delete;
+    TrLunff& operator=(const TrLunff&) = delete;
 
     report::Report report;
 
