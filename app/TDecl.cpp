@@ -181,7 +181,7 @@ void TDecl::buildCodePanel() {
     cui->ReadOnly = false;
 
     lcuiLabel = new QLabel(QStringLiteral("&C.U.I./C.N.P.A platitor"), pancui);
-    lcuiLabel->setObjectName(QStringLiteral("Label1"));
+    lcuiLabel->setObjectName(QStringLiteral("cuiLabel"));
     QFont bold = lcuiLabel->font();
     bold.setBold(true);
     lcuiLabel->setFont(bold);

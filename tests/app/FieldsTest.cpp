@@ -78,6 +78,15 @@ TEST_F(Fields, ThePageControlFocusesTheFirstFieldOfAYearButNotOfTheArrears) {
     settle();
     press(Qt::Key_Tab);
     EXPECT_EQ(focused(), w.pc->tabBar());
+    // Shift+Tab from a year's first field stops on the strip and goes on from there,
+    // rather than being sent back into the field.
+    w.pc->setCurrentIndex(1);
+    w.amounts[1][0]->setFocus();
+    settle();
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(focused(), w.pc->tabBar());
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(focused(), w.fal);
 }
 
 TEST_F(Fields, SectorTakesOnlyOneToSix) {
