@@ -52,9 +52,11 @@ bool isEnter(const QKeyEvent* k) {
 // Places the buttons of a radio group in `columns` columns below its caption.
 template <std::size_t N>
 void layOut(QGroupBox* group, const std::array<QRadioButton*, N>& buttons, int columns) {
-    const int top = group->fontMetrics().height() + 4;
+    // Inside the frame, below the caption.
+    const QRect inside = group->contentsRect();
+    const int top = inside.top() + 1;
     const int rows = static_cast<int>((N + columns - 1) / columns);
-    const int rowHeight = (group->height() - top - 4) / rows;
+    const int rowHeight = (inside.bottom() - top) / rows;
     const int columnWidth = (group->width() - 16) / columns;
     for (std::size_t i = 0; i < N; ++i) {
         const int col = static_cast<int>(i) / rows, row = static_cast<int>(i) % rows;
