@@ -142,7 +142,7 @@ int TFormulaEngine::fail(TFormulaError code) {
 // Emits the waiting operators down to the marker, which is dropped.
 void TFormulaEngine::popEmitTo(OperatorEntry::Kind marker) {
     while (!opStack.empty() && opStack.Top()->kind != marker)
-        program.emit(opStack.Pop());
+        program.emitOp(opStack.Pop());
     if (!opStack.empty()) opStack.Pop();
 }
 
@@ -175,7 +175,7 @@ int TFormulaEngine::Form() {
         if (!isBinary(next)) return next;
         const int arriving = arrivingPriority(next);
         while (arriving >= waitingPriority(opStack.Top()))
-            program.emit(opStack.Pop());
+            program.emitOp(opStack.Pop());
         opStack.Push(OperatorEntry::op(FormulaOpcode(next)));
     }
 }
@@ -218,7 +218,7 @@ int TFormulaEngine::operand(int tok) {
             // fails again (or, after an unknown identifier, names its last character).
             if (Parser() != '(') return fail(ER_LEFT);
             if (parenthesized(markParen) == TK_ERROR) return TK_ERROR;
-            program.emit(OP_STOP);
+            program.emitOp(OP_STOP);
             return Parser();
         }
         default:  // the end, or a token that cannot start an operand
@@ -359,13 +359,13 @@ int TFormulaEngine::parseDynamic() {
             for (bool first = true;; first = false) {
                 if (!first) {
                     program.emitText("_");
-                    program.emit(OP_JOIN);
+                    program.emitOp(OP_JOIN);
                 }
                 pushMarker(opStack, markParen);
                 const int s = Form();
                 if (s == TK_ERROR) return TK_ERROR;
                 popEmitTo(markParen);
-                program.emit(OP_JOIN);
+                program.emitOp(OP_JOIN);
                 if (s == ']') break;
                 if (s != ',') return fail(ER_SYNTAX);
             }
@@ -415,7 +415,7 @@ int TFormulaEngine::parseConstruct(int tok) {
     };
     auto counterStep = [this]() {
         program.emitNumber(1);
-        program.emit(OP_ADD);
+        program.emitOp(OP_ADD);
     };
     switch (tok) {
         case TK_CONDITION: {  // c, JZ L1, a, JMP L2, L1: b, L2:
@@ -437,7 +437,7 @@ int TFormulaEngine::parseConstruct(int tok) {
             if (!part(false)) return TK_ERROR;
             const std::size_t toExit = program.emitJump(OP_JUMPIFZERO);
             if (!part(true)) return TK_ERROR;
-            program.emit(OP_POP);
+            program.emitOp(OP_POP);
             program.patchJump(program.emitJump(OP_JUMP), top);
             program.patchJump(toExit, program.size());
             break;
@@ -447,7 +447,7 @@ int TFormulaEngine::parseConstruct(int tok) {
             const std::size_t top = program.size();
             counterStep();
             if (!part(false)) return TK_ERROR;
-            program.emit(OP_POP);
+            program.emitOp(OP_POP);
             if (!part(true)) return TK_ERROR;
             program.patchJump(program.emitJump(OP_JUMPIFZERO), top);
             break;
@@ -455,7 +455,7 @@ int TFormulaEngine::parseConstruct(int tok) {
         default: {  // SERIES: i, POP, -1, L0: +1, c, JZ L9, JMP L2, L1: n, POP, JMP L0,
                     //         L2: s, POP, JMP L1, L9:
             if (!part(false)) return TK_ERROR;
-            program.emit(OP_POP);
+            program.emitOp(OP_POP);
             program.emitNumber(-1);
             const std::size_t top = program.size();
             counterStep();
@@ -464,11 +464,11 @@ int TFormulaEngine::parseConstruct(int tok) {
             const std::size_t toBody = program.emitJump(OP_JUMP);
             const std::size_t next = program.size();
             if (!part(false)) return TK_ERROR;
-            program.emit(OP_POP);
+            program.emitOp(OP_POP);
             program.patchJump(program.emitJump(OP_JUMP), top);
             program.patchJump(toBody, program.size());
             if (!part(true)) return TK_ERROR;
-            program.emit(OP_POP);
+            program.emitOp(OP_POP);
             program.patchJump(program.emitJump(OP_JUMP), next);
             program.patchJump(toExit, program.size());
             break;
@@ -506,7 +506,7 @@ bool TFormulaEngine::Test(const std::string& formula, int count, const StringArr
 
     if (Form() == TK_END) {
         while (!opStack.empty())
-            program.emit(opStack.Pop());
+            program.emitOp(opStack.Pop());
         if (TestUsedVars) {
             for (int i = 0; i < varCount; ++i) {
                 if (!varUsed[std::size_t(i)]) {

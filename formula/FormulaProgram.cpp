@@ -36,7 +36,7 @@ void FormulaProgram::emitVariable(int index) {
     grow(1);
 }
 
-void FormulaProgram::emit(FormulaOpcode op) {
+void FormulaProgram::emitOp(FormulaOpcode op) {
     byte(op);
     switch (op) {
         case OP_NOT:

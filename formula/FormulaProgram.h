@@ -83,13 +83,13 @@ class FormulaProgram {
     void emitText(std::string_view s);
     void emitVariable(int index);
     // An operator or instruction without operands (OP_ADD, OP_NEG, OP_POP, OP_STOP, ...).
-    void emit(FormulaOpcode op);
+    void emitOp(FormulaOpcode op);
     // A waiting operator or call from the operator stack (never a marker).
-    void emit(const OperatorEntry& e) {
+    void emitOp(const OperatorEntry& e) {
         if (e.kind == OperatorEntry::Kind::call)
             emitCall(e.code, e.index, e.count, e.cells);
         else
-            emit(e.code);
+            emitOp(e.code);
     }
     // A call of a function; the member path selects the table of a member call. With any
     // number of parameters (paramCount 0xFF) the argument count was pushed just before.

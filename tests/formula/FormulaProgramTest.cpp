@@ -189,10 +189,10 @@ TEST(FormulaProgramDepth, FollowsTheValueStack) {
     p.emitNumber(1);
     p.emitVariable(0);
     p.emitText("a");
-    p.emit(OP_ADD);
+    p.emitOp(OP_ADD);
     EXPECT_EQ(p.stackDepth(), 2);
-    p.emit(OP_NEG);
-    p.emit(OP_MUL);
+    p.emitOp(OP_NEG);
+    p.emitOp(OP_MUL);
     EXPECT_EQ(p.stackDepth(), 1);
     EXPECT_EQ(p.maxStackDepth(), 3);
 
