@@ -605,7 +605,7 @@ void TDecl::abandonEditing(bool cancelFirst) {
     sterg->setEnabled(true);
     cui->setFocus(Qt::OtherFocusReason);
     dcgb->hide();
-    cui->setFocus(Qt::OtherFocusReason);
+    focusCodeBox();
     if (!cancelFirst) data().qryFirme.cancel();
 }
 
@@ -622,7 +622,13 @@ void TDecl::backToCodeEntry() {
     dcgb->hide();
     butpan->setEnabled(false);
     butpan->hide();
+    focusCodeBox();
+}
+
+void TDecl::focusCodeBox() {
     cui->setFocus(Qt::OtherFocusReason);
+    // The last code stands selected, so the next one typed replaces it.
+    cui->selectAll();
 }
 
 void TDecl::genKeyDown(QWidget*, QKeyEvent* key) {
@@ -637,7 +643,7 @@ void TDecl::stergClick() {
             return;
         q.deleteRecord();
         q.refresh();
-        cui->setFocus(Qt::OtherFocusReason);
+        focusCodeBox();
         return;
     }
     ui::dialogs().message(QStringLiteral("Nu puteti sterge o firma care nu exista"));

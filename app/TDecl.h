@@ -147,6 +147,8 @@ class TDecl : public QWidget {
     void abandonEditing(bool cancelFirst);
     // Back to code entry without a question (Esc on the buttons).
     void backToCodeEntry();
+    // Back to the code box with its text selected.
+    void focusCodeBox();
     // The year sheet after a penalty field: Enter walks on to it.
     void nextYearSheet(int sheet);
     void yearPenaltyKey(QKeyEvent* key, int nextSheet);

@@ -218,6 +218,7 @@ TEST_F(DeclWindow, CancelWithNoKeepsTheChangesAndWithYesDropsThem) {
     settle();
     EXPECT_EQ(w.state(), State::CodeEntry);
     EXPECT_EQ(focused(), w.cui);
+    EXPECT_EQ(w.cui->selectedText(), w.cui->text());
     EXPECT_EQ(dm().qryFirme.state(), db::DataSetState::Browse);
     EXPECT_EQ(field("str"), "MOTILOR");
     EXPECT_EQ(count("str = 'NOUA'"), 0);

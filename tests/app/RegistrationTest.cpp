@@ -119,6 +119,8 @@ TEST_F(Registration, NewOrganisationFromNameToRegisteredAndBack) {
     EXPECT_FALSE(w.butpan->isVisible());
     EXPECT_FALSE(w.butpan->isEnabled());
     EXPECT_EQ(focused(), w.cui);
+    // The registered code stands selected: the next code typed replaces it.
+    EXPECT_EQ(w.cui->selectedText(), w.cui->text());
 }
 
 TEST_F(Registration, EmptyNameOpensTheComposerAndStops) {
