@@ -90,21 +90,11 @@ int arrivingPriority(int op) {
     }
 }
 
-// Priority of an entry waiting on the operator stack (none: the lowest); logical operators
-// and comparisons swap their two levels, so consecutive logical operators group to the right.
-int waitingPriority(const OperatorEntry* e) {
-    if (!e) return 100;
-    switch (e->kind) {
-        case OperatorEntry::Kind::call:
-            return 1;
-        case OperatorEntry::Kind::paren:
-            return 8;
-        case OperatorEntry::Kind::comma:
-            return 100;
-        case OperatorEntry::Kind::op:
-            break;
-    }
-    switch (e->code) {
+// Priority of an operator waiting on the operator stack; logical operators and comparisons
+// swap their two levels, so consecutive logical operators group to the right. (Calls and
+// markers carry theirs: 1 for a call, 8 for '(', 100 for ','.)
+int waitingPriority(int op) {
+    switch (op) {
         case '&':
         case '|':
         case OP_XOR:
@@ -117,7 +107,7 @@ int waitingPriority(const OperatorEntry* e) {
         case OP_NE:
             return 6;
         default:
-            return arrivingPriority(e->code);
+            return arrivingPriority(op);
     }
 }
 
@@ -163,9 +153,9 @@ int TFormulaEngine::Form() {
         for (;;) {
             if (tok == '+') {
             } else if (tok == '-') {
-                opStack.Push(OperatorEntry::op(OP_NEG));
+                opStack.Push(OperatorEntry::op(OP_NEG, waitingPriority(OP_NEG)));
             } else if (tok == '!') {
-                opStack.Push(OperatorEntry::op(OP_NOT));
+                opStack.Push(OperatorEntry::op(OP_NOT, waitingPriority(OP_NOT)));
             } else {
                 break;
             }
@@ -174,9 +164,10 @@ int TFormulaEngine::Form() {
         const int next = operand(tok);
         if (!isBinary(next)) return next;
         const int arriving = arrivingPriority(next);
-        while (arriving >= waitingPriority(opStack.Top()))
+        // An empty stack waits with the lowest priority.
+        for (const OperatorEntry* top = opStack.Top(); top && arriving >= top->waiting; top = opStack.Top())
             program.emitOp(opStack.Pop());
-        opStack.Push(OperatorEntry::op(FormulaOpcode(next)));
+        opStack.Push(OperatorEntry::op(FormulaOpcode(next), waitingPriority(next)));
     }
 }
 

@@ -35,16 +35,19 @@ struct OperatorEntry {
     enum class Kind : std::uint8_t { op, call, paren, comma };
     Kind kind;
     FormulaOpcode code;      // the operator, or the call instruction
+    std::uint8_t waiting;    // its priority while it waits (smaller binds tighter)
     std::uint8_t index = 0;  // call: index of the function in its table
     std::uint8_t count = 0;  // call: the parameter count byte (0xFF: any number)
     int cells = 0;           // call: fixed argument cells consumed (receiver included)
 
-    static OperatorEntry op(FormulaOpcode code) { return {Kind::op, code}; }
+    static OperatorEntry op(FormulaOpcode code, int waiting) {
+        return {Kind::op, code, std::uint8_t(waiting)};
+    }
     // A marker carries its character as its code; it is never emitted by a sound compilation.
-    static OperatorEntry paren() { return {Kind::paren, FormulaOpcode('(')}; }
-    static OperatorEntry comma() { return {Kind::comma, FormulaOpcode(',')}; }
+    static OperatorEntry paren() { return {Kind::paren, FormulaOpcode('('), 8}; }
+    static OperatorEntry comma() { return {Kind::comma, FormulaOpcode(','), 100}; }
     static OperatorEntry call(FormulaOpcode kind, int index, int paramCount) {
-        OperatorEntry e{Kind::call, kind, std::uint8_t(index), std::uint8_t(paramCount & 0xFF)};
+        OperatorEntry e{Kind::call, kind, 1, std::uint8_t(index), std::uint8_t(paramCount & 0xFF)};
         e.cells = paramCount < 0 ? 0 : paramCount;
         if (kind == OP_CALLMEMBER) ++e.cells;
         return e;
@@ -109,7 +112,7 @@ class FormulaProgram {
     void byte(int b) { bytes.push_back(char(b)); }
     void grow(int cells) {
         depth += cells;
-        if (depth > maxDepth) maxDepth = depth;
+        maxDepth = depth > maxDepth ? depth : maxDepth;
     }
 
     std::string bytes;
