@@ -1,5 +1,6 @@
 // itmdecl-cli: the command-line companion of the declaration program.
 #include <iostream>
+#include <string>
 #include <string_view>
 
 #include "Commands.h"
@@ -10,34 +11,47 @@ namespace {
 struct Command {
     std::string_view name;
     int (*run)(const cli::Args&, std::ostream&, std::ostream&);
-    std::string_view usage;
+    std::string_view synopsis;
+    std::string_view about;
 };
 
 constexpr Command kCommands[] = {
-    {"init-db", cli::cmdInitDb,
-     "init-db [--db PATH]              creeaza baza de date cu tabelele si judetele"},
-    {"check", cli::cmdCheck, "check CODE                       verifica un cod fiscal (C.U.I. sau C.N.P.)"},
+    {"init-db", cli::cmdInitDb, "init-db [--db PATH]", "creeaza baza de date cu tabelele si judetele"},
+    {"check", cli::cmdCheck, "check CODE", "verifica un cod fiscal (C.U.I. sau C.N.P.)"},
 #ifdef ITMDECL_CLI_FORMULA
-    {"formula", cli::cmdFormula, "formula EXPR [NUME=VALOARE ...]  calculeaza o formula"},
-#endif
-#ifdef ITMDECL_CLI_PRINT
-    {"print", cli::cmdPrint, "print CODE --pdf FISIER [--db PATH]  scrie declaratia unei firme intr-un PDF"},
-    {"print-all", cli::cmdPrintAll,
-     "print-all --pdf-dir DOSAR [--one-file FISIER] [--db PATH]  scrie declaratiile tuturor firmelor in PDF"},
+    {"formula", cli::cmdFormula, "formula EXPR [NUME=VALOARE ...]", "calculeaza o formula"},
 #endif
 #ifdef ITMDECL_CLI_EXPORT
-    {"export", cli::cmdExport, "export CODE --to DOSAR [--db PATH]  scrie linia unei firme in DOSAR/itmdi.txt si Rez"},
-    {"export-all", cli::cmdExportAll, "export-all --to DOSAR [--db PATH]  scrie liniile tuturor firmelor in itmdi.txt"},
+    {"export", cli::cmdExport, "export CODE --to DOSAR [--db PATH]",
+     "scrie linia unei firme in DOSAR/itmdi.txt si Rez"},
+    {"export-all", cli::cmdExportAll, "export-all --to DOSAR [--db PATH]",
+     "scrie liniile tuturor firmelor in itmdi.txt"},
+#endif
+#ifdef ITMDECL_CLI_PRINT
+    {"print", cli::cmdPrint, "print CODE --pdf FISIER [--db PATH]",
+     "scrie declaratia unei firme intr-un PDF"},
+    {"print-all", cli::cmdPrintAll, "print-all --pdf-dir DOSAR [--one-file FISIER] [--db PATH]",
+     "scrie declaratiile tuturor firmelor in PDF"},
 #endif
 #ifdef ITMDECL_CLI_TEMPLATE
-    {"template", cli::cmdTemplate, "template FISIER --pdf FISIER [--db PATH]  tipareste un sablon XML intr-un PDF"},
+    {"template", cli::cmdTemplate, "template FISIER --pdf FISIER [--db PATH]",
+     "tipareste un sablon XML intr-un PDF"},
 #endif
 };
 
+// One line a command: the synopsis, then what it does in a column of its own;
+// a synopsis too long for the column puts the description on the next line.
 int usage(std::ostream& err) {
+    constexpr std::size_t kColumn = 38;
     err << "Utilizare: itmdecl-cli COMANDA [ARGUMENTE]\n";
-    for (const Command& c : kCommands)
-        err << "  " << c.usage << "\n";
+    for (const Command& c : kCommands) {
+        err << "  " << c.synopsis;
+        if (c.synopsis.size() < kColumn)
+            err << std::string(kColumn - c.synopsis.size(), ' ');
+        else
+            err << "\n  " << std::string(kColumn, ' ');
+        err << c.about << "\n";
+    }
     return 2;
 }
 
