@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
@@ -85,6 +86,17 @@ TfSelDisck::TfSelDisck(sys::DriveProbe& probe, QWidget* parent, ui::Dialogs* dia
     lv->setUniformItemSizes(true);
     lv->setSelectionMode(QAbstractItemView::SingleSelection);
     lv->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Said in the empty list, so that a user without a stick plugged in knows why
+    // there is nothing to choose.
+    emptyHint = new QLabel(QStringLiteral("Nu este conectat niciun dispozitiv amovibil.\n"
+                                          "Introduceti un stick de memorie sau o discheta."),
+                           lv->viewport());
+    emptyHint->setObjectName(QStringLiteral("emptyHint"));
+    emptyHint->setAlignment(Qt::AlignCenter);
+    emptyHint->setAttribute(Qt::WA_TransparentForMouseEvents);
+    emptyHint->setEnabled(false);
+    auto* hintLayout = new QVBoxLayout(lv->viewport());
+    hintLayout->addWidget(emptyHint);
     auto* groupLayout = new QVBoxLayout(GroupBox1);
     groupLayout->setContentsMargins(6, 2, 6, 6);
     groupLayout->addWidget(lv);
@@ -141,6 +153,7 @@ void TfSelDisck::Timer1Timer() {
         item->setData(kImageIndexRole, imageIndex(d.kind));
         lv->setCurrentItem(item);
     }
+    emptyHint->setVisible(lv->count() == 0);
 }
 
 void TfSelDisck::lvDblClick() {

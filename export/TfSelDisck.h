@@ -8,6 +8,7 @@
 #include <string>
 
 class QGroupBox;
+class QLabel;
 class QListWidget;
 class QFrame;
 class QPushButton;
@@ -44,6 +45,7 @@ class TfSelDisck : public QDialog {
 
     QGroupBox* GroupBox1;
     QListWidget* lv;
+    QLabel* emptyHint;  // shown over lv while no drive is connected
     QFrame* Panel1;
     QPushButton* Button1;
     QTimer* Timer1;

@@ -102,10 +102,12 @@ TEST_F(SelDisck, Layout) {
 TEST_F(SelDisck, ScanAddsAndRemovesDrives) {
     FakeProbe p;
     TfSelDisck d(p, nullptr, &boxes);
+    EXPECT_TRUE(d.emptyHint->isVisibleTo(&d)) << "an empty list says why";
     p.now = {{"/media/a/STICK/", DriveKind::Removable},
              {"/media/a/CD/", DriveKind::Optical},
              {"/media/floppy/", DriveKind::Diskette}};
     d.Timer1Timer();
+    EXPECT_FALSE(d.emptyHint->isVisibleTo(&d));
     EXPECT_EQ(captions(d.lv), (QStringList{"/media/a/STICK/", "/media/a/CD/", "/media/floppy/"}));
     EXPECT_EQ(selected(d.lv), "/media/floppy/") << "the last drive found";
     const int images[] = {2, 1, 0};
@@ -128,6 +130,7 @@ TEST_F(SelDisck, ScanAddsAndRemovesDrives) {
     p.now.clear();
     d.Timer1Timer();
     EXPECT_EQ(d.lv->count(), 0);
+    EXPECT_TRUE(d.emptyHint->isVisibleTo(&d));
 }
 
 TEST_F(SelDisck, ScanRunsFromConstructionWhileHidden) {
