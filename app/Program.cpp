@@ -59,6 +59,31 @@ bool headless() {
 
 }  // namespace
 
+static std::string startupErrorText(const std::string& error) {
+    const std::string path = store::Tdm::kDatabasePath;
+    const std::string folder = QDir::currentPath().toStdString();
+    // A database that is not there at all: say where it was looked for.
+    if (!QFileInfo::exists(QString::fromStdString(path)))
+        return "Baza de date " + path + " nu exista in directorul de lucru " + folder + ".\n" + error;
+    // The database engine speaks English: say in our words what it means, its own
+    // text below for whoever helps the user.
+    static const struct {
+        const char* engine;
+        const char* ours;
+    } known[] = {
+        {"file is not a database",
+         "nu este o baza de date a programului (fisierul este deteriorat sau de alt tip)"},
+        {"database disk image is malformed", "este deteriorata"},
+        {"database is locked", "este folosita in acest moment de alt program"},
+        {"unable to open database file", "nu poate fi deschisa (verificati drepturile asupra fisierului)"},
+    };
+    for (const auto& k : known)
+        if (error.find(k.engine) != std::string::npos)
+            return "Baza de date " + path + " din directorul de lucru " + folder + " " + k.ours + ".\n" +
+                   error;
+    return error;
+}
+
 int run(int argc, char** argv) {
     // Without any display the program still starts, offscreen, so that what
     // stops it (a missing database, say) reaches the user on standard error.
@@ -75,12 +100,7 @@ int run(int argc, char** argv) {
     try {
         program = std::make_unique<Program>();
     } catch (const std::exception& e) {
-        // A database that is not there at all: say where it was looked for.
-        std::string text = e.what();
-        if (!QFileInfo::exists(QString::fromUtf8(store::Tdm::kDatabasePath)))
-            text = "Baza de date " + std::string(store::Tdm::kDatabasePath) +
-                   " nu exista in directorul de lucru " + QDir::currentPath().toStdString() + ".\n" + text;
-        const std::runtime_error shown(text);
+        const std::runtime_error shown(startupErrorText(e.what()));
         // Offscreen nobody would see the box, nor close it: standard error only.
         if (headless()) {
             std::fprintf(stderr, "%s\n", shown.what());

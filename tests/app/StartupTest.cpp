@@ -47,7 +47,7 @@ TEST(Startup, DatabaseProblemsStopTheProgramWithAMessage) {
              std::filesystem::create_directories(d.path() / "data");
              std::ofstream(d.file("data/date.itm")) << "this is not a database at all, just some text....\n";
          },
-         ""},
+         "nu este o baza de date a programului"},
         {"table missing",
          [](const testsupport::TempDir& d) {
              std::filesystem::create_directories(d.path() / "data");
