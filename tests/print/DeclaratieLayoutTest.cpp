@@ -210,7 +210,9 @@ TEST_F(DeclaratieLayout, RLunffMovesItsGroups) {
         const report::RectMm r = rectOf(ff, m.name);
         EXPECT_NEAR(r.x, m.x, 1e-9) << m.name;
         EXPECT_NEAR(r.y, m.y, 1e-9) << m.name;
-        if (m.w >= 0) EXPECT_NEAR(r.w, m.w, 1e-9) << m.name;
+        if (m.w >= 0) {
+            EXPECT_NEAR(r.w, m.w, 1e-9) << m.name;
+        }
     }
     // rLun keeps the designed places; column 9 is transparent there and white in rLunff.
     EXPECT_NEAR(rectOf(lun, "QRDBText12").w, 70.9, 1e-9);

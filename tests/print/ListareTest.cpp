@@ -116,7 +116,9 @@ TEST_F(Listare, PdfWordsStandWhereTheDisplayListPutsThem) {
                        std::abs(w.xMin - l.x) < 0.3;
             });
             EXPECT_NE(hit, words.end()) << t->name.toStdString() << " " << l.text.toStdString();
-            if (hit != words.end()) EXPECT_NEAR(hit->xMax, l.x + l.width, 0.3) << t->name.toStdString();
+            if (hit != words.end()) {
+                EXPECT_NEAR(hit->xMax, l.x + l.width, 0.3) << t->name.toStdString();
+            }
             ++checked;
         }
     }
@@ -131,8 +133,9 @@ TEST_F(Listare, PdfWordsStandWhereTheDisplayListPutsThem) {
     const QString fonts = testsupport::pdfFonts(path);
     EXPECT_TRUE(fonts.contains("LiberationSans-Bold")) << fonts.toStdString();
     for (const QString& line : fonts.split('\n').mid(2))  // every font embedded (column emb)
-        if (!line.trimmed().isEmpty())
+        if (!line.trimmed().isEmpty()) {
             EXPECT_TRUE(line.contains(QRegularExpression("Identity-H +yes"))) << line.toStdString();
+        }
 }
 
 TEST_F(Listare, PdfFilesForEveryOrganisation) {

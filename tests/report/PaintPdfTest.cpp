@@ -103,7 +103,9 @@ TEST(PdfOutput, WordsStandWhereTheListPutsThemWithEmbeddedFonts) {
     EXPECT_TRUE(fonts.contains("LiberationSans-Bold")) << fonts.toStdString();
     EXPECT_TRUE(fonts.contains("LiberationSans ")) << fonts.toStdString();
     for (const QString& line : fonts.split('\n').mid(2))
-        if (!line.trimmed().isEmpty()) EXPECT_TRUE(line.contains(" yes ")) << line.toStdString();  // emb
+        if (!line.trimmed().isEmpty()) {
+            EXPECT_TRUE(line.contains(" yes ")) << line.toStdString();  // emb
+        }
 }
 
 TEST(PdfOutput, NothingIsLeftBehindWhenTheFileCannotBeWritten) {
