@@ -119,21 +119,23 @@ QString titluDeclaratie(const QString& cod) {
     return QStringLiteral("Declaratie I.T.M. %1").arg(cod);
 }
 
-void listareDeclaratie(db::RecordSet& qryFirme, const QString& cod, Reports& reports, QWidget* parent,
-                       const report::PreviewFunction& preview) {
+CodeFilter::CodeFilter(db::RecordSet& qryFirme, const QString& cod) : qryFirme_(qryFirme) {
     QString quoted = cod;
     quoted.replace(QLatin1Char('\''), QLatin1String("''"));
     qryFirme.setFilter(("cui='" + quoted + "'").toStdString());
     qryFirme.setFiltered(true);
-    struct FilterOff {
-        db::RecordSet& rs;
-        ~FilterOff() {
-            try {
-                rs.setFiltered(false);
-            } catch (...) {
-            }
-        }
-    } filterOff{qryFirme};
+}
+
+CodeFilter::~CodeFilter() {
+    try {
+        qryFirme_.setFiltered(false);
+    } catch (...) {
+    }
+}
+
+void listareDeclaratie(db::RecordSet& qryFirme, const QString& cod, Reports& reports, QWidget* parent,
+                       const report::PreviewFunction& preview) {
+    const CodeFilter filter(qryFirme, cod);
     const report::Page page = paginaDeclaratie(qryFirme, reports);
     preview({page}, parent, titluDeclaratie(cod));
 }

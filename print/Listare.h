@@ -93,6 +93,19 @@ report::Page paginaDeclaratie(db::RecordSet& qryFirme, Reports& reports);
 // The title of a printout's preview and PDF.
 QString titluDeclaratie(const QString& cod);
 
+// qryFirme filtered to one code (cui='code', quotes doubled) for as long as this
+// lives; the filter goes off on the way out, also when an error leaves the scope.
+class CodeFilter {
+  public:
+    CodeFilter(db::RecordSet& qryFirme, const QString& cod);
+    ~CodeFilter();
+    CodeFilter(const CodeFilter&) = delete;
+    CodeFilter& operator=(const CodeFilter&) = delete;
+
+  private:
+    db::RecordSet& qryFirme_;
+};
+
 // Button6Click: filters qryFirme to the code (cui='code'), shows the page of the layout the
 // row's faliment chooses in the modal preview, and switches the filter off again, also when
 // the layout or the preview raises (the error then goes on to the caller).

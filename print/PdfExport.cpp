@@ -20,19 +20,7 @@
 namespace itmprint {
 
 bool declaratiePdf(db::RecordSet& qryFirme, Reports& reports, const QString& cod, const QString& path) {
-    QString quoted = cod;
-    quoted.replace(QLatin1Char('\''), QLatin1String("''"));
-    qryFirme.setFilter(("cui='" + quoted + "'").toStdString());
-    qryFirme.setFiltered(true);
-    struct FilterOff {
-        db::RecordSet& rs;
-        ~FilterOff() {
-            try {
-                rs.setFiltered(false);
-            } catch (...) {
-            }
-        }
-    } filterOff{qryFirme};
+    const CodeFilter filter(qryFirme, cod);
     if (qryFirme.isEmpty()) return false;
     report::writePdf({paginaDeclaratie(qryFirme, reports)}, path, titluDeclaratie(cod));
     return true;
