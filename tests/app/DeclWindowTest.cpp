@@ -56,7 +56,8 @@ TEST_F(DeclWindow, StartsInCodeEntryWithEveryControlInPlace) {
         EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text().remove('&')), b->width() - 4)
             << b->objectName().toStdString();
     for (QLabel* l : w.findChildren<QLabel*>()) {
-        if (l->text().isEmpty()) continue;
+        // Labels of the dialogs the window owns are laid out when those are shown.
+        if (l->text().isEmpty() || l->window() != &w) continue;
         EXPECT_LE(l->fontMetrics().horizontalAdvance(l->text().remove('&')), l->width())
             << l->text().toStdString();
     }
