@@ -51,10 +51,10 @@ class Measurer {
         device_.setDotsPerMeterY(dpm);
     }
 
-    Font& metrics(const FontSpec& spec) {
-        const Key key{spec.family, spec.pointSize, spec.bold, spec.italic};
+    Font& metrics(const FontSpec& font) {
+        const Key key{font.family, font.pointSize, font.bold, font.italic};
         auto it = cache_.find(key);
-        if (it == cache_.end()) it = cache_.emplace(key, std::make_unique<Font>(qfont(spec), &device_)).first;
+        if (it == cache_.end()) it = cache_.emplace(key, std::make_unique<Font>(qfont(font), &device_)).first;
         return *it->second;
     }
     void clear() { cache_.clear(); }
@@ -176,18 +176,18 @@ QString resolvedFamily(const QString& family) {
     return family;
 }
 
-QFont qfont(const FontSpec& spec) {
-    QFont f(resolvedFamily(spec.family));
-    f.setPointSizeF(spec.pointSize);
-    f.setBold(spec.bold);
-    f.setItalic(spec.italic);
+QFont qfont(const FontSpec& font) {
+    QFont f(resolvedFamily(font.family));
+    f.setPointSizeF(font.pointSize);
+    f.setBold(font.bold);
+    f.setItalic(font.italic);
     f.setHintingPreference(QFont::PreferNoHinting);
     f.setKerning(false);
     return f;
 }
 
-FontMetricsMm fontMetricsMm(const FontSpec& spec) {
-    Font& fm = measurer().metrics(spec);
+FontMetricsMm fontMetricsMm(const FontSpec& font) {
+    Font& fm = measurer().metrics(font);
     FontMetricsMm m;
     m.ascent = pxToMm(fm.ascent());
     m.descent = pxToMm(fm.descent());
@@ -196,8 +196,8 @@ FontMetricsMm fontMetricsMm(const FontSpec& spec) {
     return m;
 }
 
-double textWidthMm(const FontSpec& spec, const QString& text) {
-    return pxToMm(measurer().metrics(spec).horizontalAdvance(text));
+double textWidthMm(const FontSpec& font, const QString& text) {
+    return pxToMm(measurer().metrics(font).horizontalAdvance(text));
 }
 
 namespace {

@@ -17,8 +17,8 @@ namespace report {
 // Liberation Sans, metric-compatible and shipped with the program's dependencies.
 QString resolvedFamily(const QString& family);
 
-// The QFont of a spec, in points, unhinted (hinting would make widths differ by device).
-QFont qfont(const FontSpec& spec);
+// The QFont of a FontSpec, in points, unhinted (hinting would make widths differ by device).
+QFont qfont(const FontSpec& font);
 
 struct FontMetricsMm {
     double ascent = 0;
@@ -26,10 +26,10 @@ struct FontMetricsMm {
     double height = 0;       // ascent + descent
     double lineSpacing = 0;  // from one baseline to the next
 };
-FontMetricsMm fontMetricsMm(const FontSpec& spec);
+FontMetricsMm fontMetricsMm(const FontSpec& font);
 
 // Advance width of a single-line text, millimetres.
-double textWidthMm(const FontSpec& spec, const QString& text);
+double textWidthMm(const FontSpec& font, const QString& text);
 
 // A text to place inside a rectangle.
 //  autoSize: the rectangle's width becomes the width of the text (x stays); one line per
