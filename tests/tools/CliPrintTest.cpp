@@ -1,56 +1,26 @@
 // itmdecl-cli print and print-all, run as a program: exit statuses, the PDFs they leave, and
 // nothing left behind on failure.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QProcess>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "../print/PrintFixture.h"
 #include "../report/PdfText.h"
+#include "RunCli.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int status;
-    std::string out, err;
-};
+using Outcome = testsupport::CliRun;
+using testsupport::readWholeFile;
 
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Runs the program in `cwd` with its output in files of a folder of its own.
 Outcome cli(const std::vector<std::string>& args, const std::string& cwd) {
-    testsupport::TempDir io;
-    const std::string out = io.file("out"), err = io.file("err");
-    std::vector<std::string> words{ITMDECL_CLI_EXE};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& w : words)
-        argv.push_back(w.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return {-1, "", "cannot start"};
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), slurp(out), slurp(err)};
+    return testsupport::runCli(args, cwd);
 }
 
 // "Pages" and "Page size" of a PDF, as pdfinfo tells them, blanks collapsed.
@@ -129,7 +99,7 @@ TEST_F(CliPrint, FailuresHaveTheirExitStatusAndLeaveNoFile) {
         fs::permissions(file("ro"), fs::perms::owner_read | fs::perms::owner_exec);
         const Outcome r = cli({"print", "100", "--pdf", "ro/d.pdf"}, cwd);
         EXPECT_EQ(r.status, 2);
-        EXPECT_EQ(slurp(file("ro/d.pdf")), "vechi");
+        EXPECT_EQ(readWholeFile(file("ro/d.pdf")), "vechi");
         EXPECT_EQ(std::distance(fs::directory_iterator(file("ro")), {}), 1);
         fs::permissions(file("ro"), fs::perms::owner_all);
     }

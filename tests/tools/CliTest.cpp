@@ -1,25 +1,19 @@
 // The commands of itmdecl-cli: exit status and what they print.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include "Commands.h"
 #include "Options.h"
+#include "RunCli.h"
 #include "TempDir.h"
 
 namespace {
 
-struct CliRun {
-    int status;
-    std::string out, err;
-};
+using testsupport::CliRun;
 
 template <typename F>
 CliRun run(F command, cli::Args args) {
@@ -28,35 +22,10 @@ CliRun run(F command, cli::Args args) {
     return {status, out.str(), err.str()};
 }
 
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // Runs the program itself with `args`, its standard output going to `outPath` (a file of the
 // test's folder when empty). The output read back is empty unless it went to the folder.
 CliRun runProgram(const cli::Args& args, const std::string& outPath = {}) {
-    testsupport::TempDir dir;
-    const std::string out = outPath.empty() ? dir.file("out") : outPath;
-    const std::string err = dir.file("err");
-    std::vector<std::string> words{ITMDECL_CLI_EXE};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& w : words)
-        argv.push_back(w.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return {-1, "", "cannot start " + words[0]};
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status),
-            outPath.empty() ? readFile(out) : "", readFile(err)};
+    return testsupport::runCli(args, {}, outPath);
 }
 
 TEST(CliCheck, ExitStatusAndOutput) {

@@ -1,0 +1,58 @@
+// Runs the itmdecl-cli program itself, as a user's shell would, for the tests that
+// check what main() adds around a command: exit statuses, standard output and error.
+#pragma once
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "TempDir.h"
+
+namespace testsupport {
+
+struct CliRun {
+    int status;  // the exit status, or 128 + the signal that ended it
+    std::string out, err;
+};
+
+inline std::string readWholeFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Runs itmdecl-cli with `args` in the folder `cwd` (the test's own when empty). Standard
+// output goes to `outPath` when given (and is then not read back), otherwise to a file of
+// a folder of its own that is read back, as is standard error.
+inline CliRun runCli(const std::vector<std::string>& args, const std::string& cwd = {},
+                     const std::string& outPath = {}) {
+    TempDir io;
+    const std::string out = outPath.empty() ? io.file("out") : outPath;
+    const std::string err = io.file("err");
+    std::vector<std::string> words{ITMDECL_CLI_EXE};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& w : words)
+        argv.push_back(w.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return {-1, "", "cannot start " + words[0]};
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status),
+            outPath.empty() ? readWholeFile(out) : "", readWholeFile(err)};
+}
+
+}  // namespace testsupport
