@@ -720,17 +720,25 @@ void TDecl::Button1Click() {
     if (!filled(field("banca"))) field("banca").setAsString("fara banca");
     if (!filled(field("cont"))) field("cont").setAsString("fara iban");
 
-    if (jud->text() == kBucuresti) {
-        // The sector field may still be disabled from an earlier record: the user
-        // must be able to reach the field the message sends him to.
-        if (field("sector").asInteger() < 1) {
-            sec->setEnabled(true);
-            return stop("Completati corect campul sector", sec);
+    // Bucharest needs a sector (1..6) and is its own locality; elsewhere the sector is 0.
+    // Returns false after the message when the sector is missing.
+    auto bucharestRule = [&](QLineEdit* county, const char* sector, const char* locality, QWidget* sectorEdit,
+                             const char* message) {
+        if (county->text() != kBucuresti) {
+            field(sector).setAsInteger(0);
+            return true;
         }
-        field("loc").setAsString(jud->text().toStdString());
-    } else {
-        field("sector").setAsInteger(0);
-    }
+        if (field(sector).asInteger() < 1) {
+            // The sector field may still be disabled from an earlier record: the user
+            // must be able to reach the field the message sends him to.
+            sectorEdit->setEnabled(true);
+            stop(message, sectorEdit);
+            return false;
+        }
+        field(locality).setAsString(county->text().toStdString());
+        return true;
+    };
+    if (!bucharestRule(jud, "sector", "loc", sec, "Completati corect campul sector")) return;
 
     if (field("faliment").asInteger() != 0 || lgb->isEnabled()) {
         if (!store::codFiscalValid(field("lcui").asString()))
@@ -743,15 +751,8 @@ void TDecl::Button1Click() {
             return stop("Va rugam sa completati campul 'Localitate Lichidator'", locl);
         if (!filled(field("lstr"))) return stop("Va rugam sa completati campul 'strada'", lstr);
         if (!filled(field("lnr"))) field("lnr").setAsString("F.N.");
-        if (judl->text() == kBucuresti) {
-            if (field("lsector").asInteger() < 1) {
-                lsec->setEnabled(true);
-                return stop("Completati corect campul sector lichidator", lsec);
-            }
-            field("lloc").setAsString(judl->text().toStdString());
-        } else {
-            field("lsector").setAsInteger(0);
-        }
+        if (!bucharestRule(judl, "lsector", "lloc", lsec, "Completati corect campul sector lichidator"))
+            return;
         if (!liquidationDateValid())
             return stop("Data incorecta!\nVa rugam sa completati corect campurile!", zi);
     }
