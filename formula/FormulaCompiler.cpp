@@ -205,8 +205,11 @@ int TFormulaEngine::operand(int tok) {
         case TK_DOLLAR:
             return parseDynamic();
         case TK_ERROR: {
-            // RETURN(x); a scan error lands here too and is kept, because the next scan
-            // fails again (or, after an unknown identifier, names its last character).
+            // RETURN(x). A scan error lands here too. An unknown identifier ends here: the
+            // scanner stepped back onto its last character, and scanning again would name
+            // only that (or, for a digit, report a missing parenthesis). Other scan errors
+            // consumed nothing, so the next scan fails again with the same error.
+            if (errorCode == ER_UNKNOWN) return TK_ERROR;
             if (Parser() != '(') return fail(ER_LEFT);
             if (parenthesized(markParen) == TK_ERROR) return TK_ERROR;
             program.emitOp(OP_STOP);

@@ -234,7 +234,7 @@ TEST(Settings, TestUsedVarsCaseSensitiveAndUnquotedStrings) {
     strict.CaseSensitive = true;
     EXPECT_TRUE(strict.Test("Rate * 2", 1, {"Rate"}));
     EXPECT_FALSE(strict.Test("rate * 2", 1, {"Rate"}));
-    EXPECT_EQ(strict.ErrString(), "Unknown identifier 'e'");  // rescanned from its last character
+    EXPECT_EQ(strict.ErrString(), "Unknown identifier 'rate'");  // as typed
     EXPECT_TRUE(strict.Test("sin(1) AND true", 0, {}));       // keywords and functions in any case
 
     TFormulaEngine loose;

@@ -48,9 +48,14 @@ const ErrorCase compileErrors[] = {
     {"CONDITION(1, 2)", "Not enough parameters"},
     {"CONDITION(1, 2, 3, 4)", "\")\" expected"},
     {"LOOP(1)", "Not enough parameters"},
-    {"abc + 1", "Unknown identifier 'C'"},
-    {"1 + abc", "Unknown identifier 'C'"},
+    // an unknown identifier is named whole, wherever it stands
+    {"abc + 1", "Unknown identifier 'ABC'"},
+    {"1 + abc", "Unknown identifier 'ABC'"},
     {"1 abc", "Unknown identifier 'ABC'"},
+    {"-(abc1)", "Unknown identifier 'ABC1'"},
+    {"MAX(1, ab1)", "Unknown identifier 'AB1'"},
+    {"foo(1)", "Unknown identifier 'FOO'"},
+    {"IF abc THEN 1 ENDD", "Unknown identifier 'ABC'"},
     {"1 ~ 2", "Illegal character '~'"},
     {"~", "Illegal character '~'"},
     // a letter outside ASCII is named whole, not by its first byte

@@ -47,7 +47,7 @@ std::vector<BadCase> badCases() {
         {"formula syntax", document("<a>\n" + e + "formula=\"1 +\"/></a>"), 2,
          "formula \"1 +\" este gresita"},
         {"formula unknown name", document("<a date=\"qryFirme\">\n" + e + "formula=\"cuii + 1\"/></a>"), 2,
-         "Unknown identifier"},
+         "Unknown identifier 'CUII'"},
         {"repeated without data set", document("<a>\n<e tip=\"repetitiv\" x=\"1\" y=\"1\" text=\"t\"/></a>"),
          2, "fara atributul date"},
         {"bad orientation", "<s>\n<d implicit=\"true\" orientare=\"oblic\"/></s>", 2, "orientare"},
