@@ -26,12 +26,13 @@ QPageLayout pageLayoutOf(const QSizeF& sizeMm) {
 
 }  // namespace
 
-// A print job: begun before the walk, given every page, ended after it.
+// A print job: begun before the walk, given every page, ended after it (complete: the walk
+// reached its end).
 class TFacturieru::Job {
   public:
     virtual ~Job() = default;
     virtual void addPage(const report::Page& page) = 0;
-    virtual void end() = 0;
+    virtual void end(bool complete) = 0;
 };
 
 class TFacturieru::PrinterJob : public Job {
@@ -54,7 +55,8 @@ class TFacturieru::PrinterJob : public Job {
         report::paintPage(painter_, page, printer_.resolution(), printer_.resolution());
         ++pages_;
     }
-    void end() override { painter_.end(); }
+    // A printer gets what was produced, complete or not: the sheets already left it.
+    void end(bool) override { painter_.end(); }
 
   private:
     QPrinter& printer_;
@@ -67,7 +69,10 @@ class TFacturieru::PdfJob : public Job {
     PdfJob(const QString& file, const QString& title, const QSizeF& firstPageMm)
         : writer_(file, title), firstPageMm_(firstPageMm) {}
     void addPage(const report::Page& page) override { writer_.addPage(page); }
-    void end() override {
+    void end(bool complete) override {
+        // Half a document is not written: the writer, dropped without commit, leaves the target
+        // as it was.
+        if (!complete) return;
         // A job without pages still makes a document: one blank sheet, as a printer would eject.
         if (writer_.pageCount() == 0) {
             report::Page blank;
@@ -153,7 +158,7 @@ void TFacturieru::run(
     });
     if (!result_.complete) dialogs().message(QString::fromLatin1(kIncompleteMessage));
     try {
-        job->end();
+        job->end(result_.complete);
     } catch (const report::OutputError& e) {
         throw PrintError(e.what());
     }

@@ -7,7 +7,8 @@
 // collected from the data module; the template read and checked (TemplateError with the file
 // and the line: nothing is printed then, no job is opened); the job begun with the template's
 // title; the walk; "Documentul nu este tiparit in intregime" when the walk fails; the job ended
-// in every case, so the printer receives what was produced until then.
+// in every case, so the printer receives what was produced until then. A PDF file instead is
+// written whole or not at all: after a walk that stops it is not written.
 #pragma once
 
 #include <QObject>
@@ -49,8 +50,8 @@ class TFacturieru : public QObject {
 
     // Prints XMLDataFile on printer(). Throws TemplateError, PrintError, db::DatabaseError.
     void Print();
-    // Prints XMLDataFile into a PDF file instead (written whole or not at all when the template
-    // is refused; a walk that stops part way leaves the pages produced until then).
+    // Prints XMLDataFile into a PDF file instead, written whole or not at all: a refused template
+    // or a walk that stops part way leaves no file, and an existing one as it was.
     void Print(const QString& pdfFile);
 
     // The printer Print() uses (created on first use, in high resolution).

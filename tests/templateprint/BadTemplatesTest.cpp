@@ -1,5 +1,5 @@
 // Bad templates: refused before the walk with the file and the line, or stopping the walk with
-// the printer's message and the job ended; never a crash or a hang.
+// the printer's message and no PDF written; never a crash or a hang.
 #include <QFile>
 
 #include "TemplateFixture.h"
@@ -129,7 +129,7 @@ TEST_F(BadTemplates, RefusedWithFileAndLineOrStoppedWithTheMessage) {
             EXPECT_FALSE(printer.lastResult().complete);
             EXPECT_TRUE(printer.lastResult().failure.contains(QString::fromUtf8(c.because)))
                 << printer.lastResult().failure.toStdString();
-            EXPECT_TRUE(QFile::exists(pdf)) << "the job is ended";
+            EXPECT_FALSE(QFile::exists(pdf)) << "a PDF is written whole or not at all";
         }
         dialogs.verify();
     }

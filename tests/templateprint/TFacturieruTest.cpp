@@ -1,6 +1,7 @@
 // The printer's walk and job: which documents print, the title, an empty job, the print dialog,
 // a walk that stops part way, the data sets it takes from the data module, the printer and PDF.
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QPrinter>
 
@@ -89,15 +90,31 @@ TEST_F(Facturieru, AWalkThatStopsShowsTheMessageAndStillEndsTheJob) {
           <e tip="repetitiv" x="100" y="100" formula="10 \ (2 - nrRand)"/></r></d2>
         <d3 implicit="true"><a><e tip="static" x="100" y="100" text="TREI"/></a></d3>
       </sablon>)x"));
+    const QString onPrinter = QString::fromStdString(db.dir.file("printer.pdf"));
+    printer.printer().setOutputFormat(QPrinter::PdfFormat);
+    printer.printer().setOutputFileName(onPrinter);
     dialogs.expectMessage(QStringLiteral("Documentul nu este tiparit in intregime"));
-    printer.Print(pdf());
+    printer.Print();
     dialogs.verify();
     const auto& r = printer.lastResult();
     EXPECT_FALSE(r.complete);
     EXPECT_TRUE(r.failure.contains(QStringLiteral("linia 4"))) << r.failure.toStdString();
     ASSERT_EQ(printer.printedPages().size(), 2u) << "the page in progress is printed";
     EXPECT_EQ(texts(printer.printedPages()[1]), std::vector<std::string>{"10"});
-    EXPECT_EQ(pdfPages(pdf()), 2) << "the printer receives what was produced";
+    EXPECT_EQ(pdfPages(onPrinter), 2) << "the printer receives what was produced";
+
+    // Into a PDF file: all or nothing, so an earlier file stays as it was and nothing is added.
+    QFile earlier(pdf());
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier");
+    earlier.close();
+    const QStringList before = QDir(QString::fromStdString(db.dir.path().string())).entryList(QDir::Files);
+    dialogs.expectMessage(QStringLiteral("Documentul nu este tiparit in intregime"));
+    printer.Print(pdf());
+    dialogs.verify();
+    EXPECT_FALSE(printer.lastResult().complete);
+    EXPECT_EQ(pdfBytes(pdf()), "earlier");
+    EXPECT_EQ(QDir(QString::fromStdString(db.dir.path().string())).entryList(QDir::Files), before);
 }
 
 TEST_F(Facturieru, OnlyTheModulesReadOnlyQueriesSupplyData) {

@@ -75,7 +75,7 @@ TEST_F(CliTemplate, SaysWhatFailed) {
         {"walk stopped",
          {stops, "--pdf", pdf, "--db", dbPath},
          "Documentul nu este tiparit in intregime\n",
-         true},
+         false},
         {"no database",
          {sample, "--pdf", pdf, "--db", dir.file("nu-exista.itm")},
          "nu poate fi deschisa",

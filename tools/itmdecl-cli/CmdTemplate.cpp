@@ -104,9 +104,8 @@ int cmdTemplate(const Args& arguments, std::ostream& out, std::ostream& err) {
     }
     const templateprint::LayoutResult& r = printer.lastResult();
     if (!r.complete) {
-        err << r.failure.toStdString() << '\n'
-            << pdf << ": " << pages(r.pages) << (r.pages == 1 ? " tiparita" : " tiparite")
-            << " pana la eroare\n";
+        // The PDF is all or nothing: a walk that stopped wrote no file.
+        err << r.failure.toStdString() << '\n' << pdf << ": fisierul PDF nu a fost scris\n";
         return 1;
     }
     out << pdf << ": " << pages(r.pages) << '\n';
