@@ -18,6 +18,8 @@
 namespace app {
 
 Program::Program(const std::string& databasePath) {
+    // One copy per database: a second one would overwrite the first one's saves.
+    lock_ = std::make_unique<db::DatabaseLock>(databasePath);
     Decl_ = std::make_unique<TDecl>();
     dm_ = std::make_unique<store::Tdm>(databasePath);
     Decl_->attachData(*dm_);
@@ -77,8 +79,9 @@ static std::string startupErrorText(const std::string& error) {
         {"database is locked", "este folosita in acest moment de alt program"},
         {"unable to open database file", "nu poate fi deschisa (verificati drepturile asupra fisierului)"},
     };
+    // Only the engine's bare words: an error already explained in Romanian stays as it is.
     for (const auto& k : known)
-        if (error.find(k.engine) != std::string::npos)
+        if (error.starts_with(k.engine))
             return "Baza de date " + path + " din directorul de lucru " + folder + " " + k.ours + ".\n" +
                    error;
     return error;

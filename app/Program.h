@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "framework/db/DatabaseLock.h"
 #include "store/Tdm.h"
 #ifdef ITMDECL_HAVE_EXPORT
 #include "export/TfSelDisck.h"
@@ -24,8 +25,9 @@ class TfDenumire;
 
 class Program {
   public:
-    // Creates every object; an error (the database missing, not a database, a
-    // table missing) escapes, with nothing left half-built.
+    // Takes the database's lock, then creates every object; an error (the database
+    // held by another copy, missing, not a database, a table missing) escapes, with
+    // nothing left half-built.
     explicit Program(const std::string& databasePath = store::Tdm::kDatabasePath);
     ~Program();
     Program(const Program&) = delete;
@@ -48,6 +50,8 @@ class Program {
 #endif
 
   private:
+    // Held for the program's whole life: released last.
+    std::unique_ptr<db::DatabaseLock> lock_;
     std::unique_ptr<TDecl> Decl_;
     std::unique_ptr<store::Tdm> dm_;
     std::unique_ptr<TfDenumire> fDenumire_;

@@ -25,12 +25,7 @@ Connection::~Connection() {
 }
 
 void Connection::exec(const std::string& sql) {
-    char* err = nullptr;
-    if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
-        std::string msg = err ? err : errorMessage();
-        sqlite3_free(err);
-        throw DatabaseError(msg);
-    }
+    if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) throw failure();
 }
 
 void Connection::setBusyTimeout(int milliseconds) {
@@ -43,6 +38,38 @@ long long Connection::lastInsertRowId() const {
 
 std::string Connection::errorMessage() const {
     return sqlite3_errmsg(db_);
+}
+
+DatabaseError Connection::failure() const {
+    const std::string engine = errorMessage();
+    const std::string file = "Baza de date " + path_;
+    const int code = sqlite3_extended_errcode(db_);
+    std::string ours;
+    if (code == SQLITE_READONLY_DBMOVED) {
+        ours = "Fisierul bazei de date " + path_ +
+               " a fost mutat, sters sau inlocuit in timp ce programul il folosea; modificarile nu au fost "
+               "salvate. Inchideti programul si porniti-l din nou cu baza de date la locul ei.";
+    } else {
+        switch (code & 0xFF) {
+            case SQLITE_FULL:
+                ours = file + " nu mai are loc pe disc.";
+                break;
+            case SQLITE_READONLY:
+            case SQLITE_PERM:
+                ours = file + " poate fi doar citita (fisierul sau dosarul lui nu permite scrierea).";
+                break;
+            case SQLITE_BUSY:
+            case SQLITE_LOCKED:
+                ours = file + " este folosita in acest moment de alt program.";
+                break;
+            case SQLITE_IOERR:
+                ours = file + " nu a putut fi citita sau scrisa (eroare a discului).";
+                break;
+            default:
+                return DatabaseError(engine);
+        }
+    }
+    return DatabaseError(ours + "\n" + engine);
 }
 
 }  // namespace db

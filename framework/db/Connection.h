@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "framework/db/Errors.h"
+
 struct sqlite3;
 
 namespace db {
@@ -34,6 +36,12 @@ class Connection {
 
     // SQLite's message for the last failure.
     std::string errorMessage() const;
+
+    // The last failure as the user reads it: for what the user can act on (a full disk, a
+    // read-only file, a database busy elsewhere, a file moved or replaced while open, an
+    // input/output error) a Romanian sentence naming the file, SQLite's own words on the
+    // line below; anything else in SQLite's words alone.
+    DatabaseError failure() const;
 
   private:
     sqlite3* db_ = nullptr;

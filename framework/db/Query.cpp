@@ -33,7 +33,7 @@ Query& Query::operator=(Query&& o) noexcept {
 }
 
 void Query::fail() const {
-    throw DatabaseError(sqlite3_errmsg(con_->handle()));
+    throw con_->failure();
 }
 
 int Query::parameterCount() const {
@@ -62,9 +62,9 @@ bool Query::step() {
     int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) return true;
     if (rc == SQLITE_DONE) return false;
-    std::string msg = sqlite3_errmsg(con_->handle());
+    DatabaseError error = con_->failure();
     sqlite3_reset(stmt_);
-    throw DatabaseError(msg);
+    throw error;
 }
 
 void Query::run() {

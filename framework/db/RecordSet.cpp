@@ -132,7 +132,7 @@ void RecordSet::readRows() {
         } else if (rc == SQLITE_DONE) {
             break;
         } else {
-            throw DatabaseError(con_.errorMessage());
+            throw con_.failure();
         }
     }
     rows_ = std::move(rows);

@@ -1,6 +1,8 @@
 // Registering a declaration: the checks one by one, the save, the registered
 // state and back; the Bucharest rules, the liquidator, a save the database refuses.
 #include <QPushButton>
+#include <filesystem>
+#include <functional>
 #include <QRadioButton>
 #include <QTest>
 
@@ -252,27 +254,61 @@ TEST_F(Registration, UntickingBankruptcyWipesTheLiquidatorOnSaving) {
 }
 
 TEST_F(Registration, RefusedSaveKeepsEditingAndEverythingTyped) {
-    start();
-    app::TDecl& w = decl();
-    enterCode(kAlfa);
-    fill(w.str, "Noua");
-    // The database file turns read-only under the running program.
-    dm().con.exec("PRAGMA query_only = 1");
-    dialogs.expectError("attempt to write a readonly database");
-    w.Button1->click();
-    settle();
-    dialogs.verify();
-    EXPECT_EQ(w.state(), State::Editing);
-    EXPECT_EQ(dm().qryFirme.state(), db::DataSetState::Edit);
-    EXPECT_EQ(w.str->text(), QString("NOUA"));
-    EXPECT_EQ(field("str"), "NOUA");
+    namespace fs = std::filesystem;
+    // What happens to the database file under the running program, and how it is mended.
+    struct Case {
+        const char* name;
+        std::function<void(db::Connection&)> spoil, mend;
+        QString message;
+    };
+    const fs::path file = fs::path("data") / "date.itm";
+    const fs::path away = fs::path("data") / "mutata.itm";
+    const QString engineReadOnly = QStringLiteral("attempt to write a readonly database");
+    const QString moved = QStringLiteral(
+        "Fisierul bazei de date data/date.itm a fost mutat, sters sau inlocuit in timp ce programul il "
+        "folosea; modificarile nu au fost salvate. Inchideti programul si porniti-l din nou cu baza de date "
+        "la locul ei.\n");
+    const Case cases[] = {
+        {"read-only", [](db::Connection& con) { con.exec("PRAGMA query_only = 1"); },
+         [](db::Connection& con) { con.exec("PRAGMA query_only = 0"); },
+         "Baza de date data/date.itm poate fi doar citita (fisierul sau dosarul lui nu permite scrierea).\n" +
+             engineReadOnly},
+        {"moved away", [&](db::Connection&) { fs::rename(file, away); }, [&](db::Connection&) { fs::rename(away, file); },
+         moved + engineReadOnly},
+        {"replaced",
+         [&](db::Connection&) {
+             fs::rename(file, away);
+             fs::copy_file(away, file);
+         },
+         [&](db::Connection&) { fs::rename(away, file); }, moved + engineReadOnly},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start();
+        app::TDecl& w = decl();
+        enterCode(kAlfa);
+        fill(w.str, "Noua");
+        c.spoil(dm().con);
+        dialogs.expectError(c.message);
+        w.Button1->click();
+        settle();
+        dialogs.verify();
+        EXPECT_EQ(w.state(), State::Editing);
+        EXPECT_EQ(dm().qryFirme.state(), db::DataSetState::Edit);
+        EXPECT_EQ(w.str->text(), QString("NOUA"));
+        EXPECT_EQ(field("str"), "NOUA");
 
-    // Writable again: the same click saves what was typed.
-    dm().con.exec("PRAGMA query_only = 0");
-    w.Button1->click();
-    settle();
-    EXPECT_EQ(w.state(), State::Registered);
-    EXPECT_EQ(count("cui = '12345674' and str = 'NOUA'"), 1);
+        // Mended: the same click saves what was typed.
+        c.mend(dm().con);
+        w.Button1->click();
+        settle();
+        EXPECT_EQ(w.state(), State::Registered);
+        EXPECT_EQ(count("cui = '12345674' and str = 'NOUA'"), 1);
+        // The next case starts from the stored street again, with a program of its own.
+        decl().hide();
+        program.reset();
+        db::Connection(dir.file("data/date.itm")).exec("update firme set str = 'MOTILOR' where cui = '12345674'");
+    }
 }
 
 #if defined(ITMDECL_HAVE_EXPORT) && defined(ITMDECL_HAVE_PRINT)

@@ -2,12 +2,16 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QThread>
 #include <filesystem>
 #include <fstream>
 
 #include "AppFixture.h"
 #include "framework/db/Connection.h"
+#include "framework/db/DatabaseLock.h"
 #include "framework/db/Errors.h"
+#include "framework/db/RecordSet.h"
+#include "store/NewDatabase.h"
 
 namespace apptest {
 namespace {
@@ -70,6 +74,67 @@ TEST(Startup, DatabaseProblemsStopTheProgramWithAMessage) {
                      std::string(c.name) == "missing")
             << "nothing is created";
     }
+}
+
+// One copy of the program per database file, by whatever path or link it is reached; a copy
+// that was killed leaves nothing locked.
+TEST(Startup, OneCopyPerDatabase) {
+    namespace fs = std::filesystem;
+    testsupport::TempDir first, second;
+    store::createDatabase(first.file("data/date.itm"));
+    fs::create_directories(second.path() / "data");
+    fs::create_symlink(first.path() / "data" / "date.itm", second.path() / "data" / "date.itm");
+    const std::string shown = fs::canonical(first.path() / "data" / "date.itm").string();
+    const QString inUse = QStringLiteral("este deschisa de alt exemplar al programului");
+    {
+        app::Program running(first.file("data/date.itm"));
+        try {
+            app::Program(second.file("data/date.itm"));
+            ADD_FAILURE() << "a second copy started";
+        } catch (const db::DatabaseInUse& e) {
+            EXPECT_NE(std::string(e.what()).find("Baza de date " + shown + " " + inUse.toStdString()),
+                      std::string::npos)
+                << e.what();
+        }
+        // Another process, through the link: refused with the message, exit status 1.
+        const Outcome o = runProgram(second.path().string());
+        EXPECT_EQ(o.status, 1);
+        EXPECT_TRUE(o.errors.contains(QString::fromStdString(shown)) && o.errors.contains(inUse))
+            << o.errors.toStdString();
+        // The first copy goes on working.
+        running.dm().qryFirme.append();
+        running.dm().qryFirme.fieldByName("cui").setAsString("12345674");
+        running.dm().qryFirme.post();
+        EXPECT_EQ(running.dm().qryFirme.recordCount(), 1);
+    }
+
+    // A copy killed while it runs: the next one starts.
+    QProcess p;
+    p.setWorkingDirectory(QString::fromStdString(first.path().string()));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(ITMDECL_PROGRAM), {});
+    ASSERT_TRUE(p.waitForStarted(5000));
+    bool held = false;
+    for (int i = 0; i < 100 && !held; ++i) {
+        // Our probe may have held the lock at the very moment the copy took it: start it again.
+        if (p.state() != QProcess::Running) {
+            p.start(QStringLiteral(ITMDECL_PROGRAM), {});
+            ASSERT_TRUE(p.waitForStarted(5000));
+        }
+        try {
+            db::DatabaseLock probe(first.file("data/date.itm"));
+        } catch (const db::DatabaseInUse&) {
+            held = true;
+        }
+        if (!held) QThread::msleep(50);
+    }
+    EXPECT_TRUE(held) << "the running copy holds the database";
+    p.kill();
+    p.waitForFinished(5000);
+    db::DatabaseLock after(first.file("data/date.itm"));
+    EXPECT_TRUE(after.held());
 }
 
 TEST(Startup, ProgramObjectsThrowWithoutTheDatabase) {

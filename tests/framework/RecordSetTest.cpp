@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
+#include <memory>
 
 #include "TempDir.h"
 #include "framework/db/Connection.h"
@@ -449,6 +451,55 @@ TEST(RecordSetOpen, MissingFileNotDatabaseAndMissingTable) {
         EXPECT_STREQ(e.what(), "no such table: firme");
     }
     EXPECT_FALSE(rs.active());
+}
+
+}  // namespace
+
+namespace {
+
+// A save the database refuses for a reason the user can act on: a Romanian sentence naming the
+// file first, SQLite's own words below; the row stays in editing with what was typed.
+TEST_F(RecordSetTest, RefusedSaveIsExplainedInRomanianFirst) {
+    struct Case {
+        const char* name;
+        std::function<void(db::Connection&, std::unique_ptr<db::Connection>&)> spoil;
+        std::string sentence;
+    };
+    const std::string file = "Baza de date " + dir.file("t.db");
+    const Case cases[] = {
+        {"full", [](db::Connection& c, auto&) { c.exec("PRAGMA max_page_count = 2"); },
+         file + " nu mai are loc pe disc.\ndatabase or disk is full"},
+        {"read-only", [](db::Connection& c, auto&) { c.exec("PRAGMA query_only = 1"); },
+         file + " poate fi doar citita (fisierul sau dosarul lui nu permite scrierea).\n"
+                "attempt to write a readonly database"},
+        {"busy",
+         [this](db::Connection& c, std::unique_ptr<db::Connection>& other) {
+             c.setBusyTimeout(0);
+             other = std::make_unique<db::Connection>(dir.file("t.db"));
+             other->exec("BEGIN IMMEDIATE");
+         },
+         file + " este folosita in acest moment de alt program.\ndatabase is locked"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<db::Connection> other;
+        c.spoil(con, other);
+        rs.first();
+        rs.edit();
+        rs.fieldByName("name").setAsString(std::string(20000, 'x'));
+        try {
+            rs.post();
+            ADD_FAILURE() << "saved";
+        } catch (const db::DatabaseError& e) {
+            EXPECT_EQ(std::string(e.what()), c.sentence);
+        }
+        EXPECT_EQ(rs.state(), db::DataSetState::Edit);
+        EXPECT_EQ(rs.fieldByName("name").asString(), std::string(20000, 'x'));
+        rs.cancel();
+        other.reset();
+        con.exec("PRAGMA query_only = 0; PRAGMA max_page_count = 1000000");
+        con.setBusyTimeout(1000);
+    }
 }
 
 }  // namespace

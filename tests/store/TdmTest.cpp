@@ -159,7 +159,9 @@ TEST_F(RefusedSave, LockedByAnotherProcess) {
         dm.qryFirme.post();
         ADD_FAILURE() << "saved past another writer's lock";
     } catch (const db::DatabaseError& e) {
-        EXPECT_STREQ(e.what(), "database is locked");
+        // Our sentence first, the engine's words below.
+        EXPECT_EQ(std::string(e.what()),
+                  "Baza de date " + db.path + " este folosita in acest moment de alt program.\ndatabase is locked");
     }
     expectKeptAsPrepared(dm);
     other.exec("ROLLBACK");
