@@ -35,7 +35,13 @@ TODBAutoCompletitionEdit::~TODBAutoCompletitionEdit() {
     FListLink.onDataChange = nullptr;
     FDataLink.setDataSource(nullptr);
     FListLink.setDataSource(nullptr);
-    delete FDropDown.data();
+    // The drop-down is freed while this edit still filters its events: unhooked
+    // first, so ~QWidget of the drop-down never calls back into a half-gone pair.
+    if (TODBListBox* box = FDropDown.data()) {
+        box->removeEventFilter(this);
+        FDropDown = nullptr;
+        delete box;
+    }
 }
 
 void TODBAutoCompletitionEdit::SetDataSource(db::DataSource* source) {
@@ -286,7 +292,9 @@ void TODBAutoCompletitionEdit::destroyDropDown() {
     if (!FDropDown) return;
     TODBListBox* box = FDropDown;
     FDropDown = nullptr;
-    // Deaf and hidden now, freed once the event under way (perhaps its own) is over.
+    // Deaf and hidden now, freed once the event under way (perhaps its own) is over;
+    // its last events no longer come here.
+    box->removeEventFilter(this);
     box->SetListSource(nullptr);
     box->hide();
     box->deleteLater();
