@@ -71,6 +71,38 @@ TEST_F(CliExport, UnknownCodeWritesNothing) {
     EXPECT_TRUE(fs::is_empty(drive.path()));
 }
 
+// The export file holds one line a code: a code held by two organisations is refused by both
+// commands, naming each duplicated code with its organisations, and nothing is written.
+TEST_F(CliExport, DuplicatedCodeWritesNothing) {
+    db.exec("insert into firme (cui, prefix, denumire, sufix, faliment) values ('30', 0, 'GAMA', 2, 0),"
+            " ('100', 3, 'DELTA', 0, 0)");
+    const std::string thirty = "Codul fiscal 30 apare la 2 firme: S.C. ALFA S.R.L.; GAMA S.A.\n";
+    const std::string hundred = "Codul fiscal 100 apare la 2 firme: BETA; ";
+    const std::string tail =
+        "Fisierul itmdi.txt tine o singura linie pentru fiecare cod fiscal: corectati codul in baza de date. "
+        "Nu a fost scris nimic.\n";
+    struct Case {
+        int (*command)(const cli::Args&, std::ostream&, std::ostream&);
+        cli::Args args;
+        std::vector<std::string> named, notNamed;
+    } cases[] = {
+        {cli::cmdExportAll, {"--to", dir, "--db", db.path}, {hundred, thirty, tail}, {}},
+        {cli::cmdExport, {"30", "--to", dir, "--db", db.path}, {thirty, tail}, {hundred}},
+    };
+    for (const Case& c : cases) {
+        const ExportRun r = run(c.command, c.args);
+        EXPECT_EQ(r.status, 1) << r.err;
+        for (const std::string& text : c.named) EXPECT_NE(r.err.find(text), std::string::npos) << r.err;
+        for (const std::string& text : c.notNamed) EXPECT_EQ(r.err.find(text), std::string::npos) << r.err;
+        if (c.command == cli::cmdExportAll) {
+            EXPECT_LT(r.err.find(hundred), r.err.find(thirty)) << "code order";
+        }
+        EXPECT_TRUE(fs::is_empty(drive.path()));
+    }
+    // A code held once is exported as before.
+    EXPECT_EQ(run(cli::cmdExport, {"2", "--to", dir, "--db", db.path}).status, 0);
+}
+
 TEST_F(CliExport, FailedWriteIsStatusTwo) {
     for (const std::string& target : {dir + "/missing-folder", std::string("/proc")}) {
         const ExportRun r = run(cli::cmdExport, {"30", "--to", target, "--db", db.path});

@@ -3,12 +3,14 @@
 
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "Commands.h"
 #include "Options.h"
 #include "RunCli.h"
+#include "DeclarationDb.h"
 #include "TempDir.h"
 
 namespace {
@@ -194,6 +196,56 @@ TEST(CliProgram, ControlBytesOfAMessageReachTheTerminalEscaped) {
     EXPECT_NE(r.err.find("\\x1b"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << r.err;
 #endif
+}
+
+}  // namespace
+
+namespace {
+
+// No command writes over one of its inputs: an output that is the database or the template, by
+// any path or link, is refused before anything is written (exit status 2), and the input stays.
+TEST(Cli, OutputsNeverOverwriteTheirInputs) {
+    namespace fs = std::filesystem;
+    testsupport::DeclarationDb db;
+    db.exec("insert into firme (cui, prefix, denumire, sufix, faliment) values ('30', 1, 'ALFA', 1, 0)");
+    testsupport::TempDir out;
+    const std::string tpl = out.file("lista.xml");
+    fs::copy_file(std::string(ITMDECL_ASSETS_DIR) + "/lista-firme.xml", tpl);
+    fs::create_symlink(db.path, out.file("legatura.itm"));
+    fs::create_directories(out.path() / "pdf");
+    fs::create_symlink(db.path, out.file("pdf/30.pdf"));
+    fs::create_directories(out.path() / "stick");
+    fs::create_symlink(db.path, out.file("stick/itmdi.txt"));
+    fs::create_directories(out.path() / "stick2" / "Rez");
+    fs::create_hard_link(db.path, out.file("stick2/Rez/itmdi.txt"));
+    const std::string dbBefore = testsupport::readWholeFile(db.path);
+    const std::string tplBefore = testsupport::readWholeFile(tpl);
+
+    const struct {
+        cli::Args args;
+        const char* named;  // the input the message names
+    } cases[] = {
+        {{"print", "30", "--pdf", db.path, "--db", db.path}, "baza de date"},
+        {{"print", "30", "--pdf", out.file("legatura.itm"), "--db", db.path}, "baza de date"},
+        {{"print-all", "--one-file", out.file("legatura.itm"), "--db", db.path}, "baza de date"},
+        {{"print-all", "--pdf-dir", out.file("pdf"), "--db", db.path}, "baza de date"},
+        {{"template", tpl, "--pdf", tpl, "--db", db.path}, "sablonul"},
+        {{"template", tpl, "--pdf", out.file("legatura.itm"), "--db", db.path}, "baza de date"},
+        {{"export", "30", "--to", out.file("stick"), "--db", db.path}, "baza de date"},
+        {{"export-all", "--to", out.file("stick2"), "--db", db.path}, "baza de date"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1] + " " + c.args[2] + " " + c.args[3]);
+        const CliRun r = runProgram(c.args);
+        EXPECT_EQ(r.status, 2) << r.err;
+        EXPECT_NE(r.err.find(std::string(" este chiar ") + c.named), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("Nu a fost scris nimic."), std::string::npos) << r.err;
+        EXPECT_EQ(testsupport::readWholeFile(db.path), dbBefore);
+        EXPECT_EQ(testsupport::readWholeFile(tpl), tplBefore);
+    }
+    EXPECT_TRUE(fs::is_symlink(out.path() / "pdf" / "30.pdf"));
+    EXPECT_TRUE(fs::is_symlink(out.path() / "stick" / "itmdi.txt"));
+    EXPECT_EQ(db.count(), 1);
 }
 
 }  // namespace

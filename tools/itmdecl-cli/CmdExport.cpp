@@ -9,6 +9,7 @@
 #include "export/ExportFile.h"
 #include "export/ExportLine.h"
 #include "framework/db/Value.h"
+#include "store/DuplicateCodes.h"
 #include "store/Tdm.h"
 
 namespace cli {
@@ -42,6 +43,13 @@ std::string takeToOption(Args& args, const char* command) {
     return dir;
 }
 
+// The export file and its copy must not be the database.
+void refuseExportOverDatabase(const std::string& dir, const std::string& db) {
+    for (const std::string& file : {dir + itmexport::kExportFileName,
+                                    dir + itmexport::kCopyFolderName + "/" + itmexport::kExportFileName})
+        refuseOutputOverInput(file, {{db, "baza de date"}});
+}
+
 // Writes the entries as the drive chooser's save does; exit status 0 or 2.
 int save(const std::string& dir, std::span<const itmexport::ExportEntry> entries, std::ostream& out,
          std::ostream& err) {
@@ -58,12 +66,21 @@ int save(const std::string& dir, std::span<const itmexport::ExportEntry> entries
     return 0;
 }
 
+// A code held by more than one organisation has no sound line: refuse before writing (exit 1).
+int refuseDuplicates(const std::vector<store::DuplicateCode>& duplicates, std::ostream& err) {
+    err << store::duplicateCodesMessage(duplicates) << "Fisierul " << itmexport::kExportFileName
+        << " tine o singura linie pentru fiecare cod fiscal: corectati codul in baza de date. Nu a fost "
+           "scris nimic.\n";
+    return 1;
+}
+
 }  // namespace
 
 int cmdExport(const Args& argsIn, std::ostream& out, std::ostream& err) {
     Args args = argsIn;
     const std::string db = takeDbOption(args);
     const std::string dir = takeToOption(args, "export");
+    refuseExportOverDatabase(dir, db);
     if (args.size() != 1 || args[0].starts_with("--"))
         throw UsageError{args.empty() ? "export cere codul fiscal al firmei"
                                       : "argument necunoscut: " + args[0]};
@@ -74,6 +91,9 @@ int cmdExport(const Args& argsIn, std::ostream& out, std::ostream& err) {
         err << "Firma cu codul fiscal " << code << " nu exista in baza de date.\n";
         return 1;
     }
+    std::vector<store::DuplicateCode> duplicates = store::duplicateCodes(dm.qryFirme);
+    std::erase_if(duplicates, [&](const store::DuplicateCode& d) { return d.code != code; });
+    if (!duplicates.empty()) return refuseDuplicates(duplicates, err);
     itmexport::ExportEntry entry;
     try {
         entry.line = itmexport::exportLine(dm.qryFirme);
@@ -90,11 +110,14 @@ int cmdExportAll(const Args& argsIn, std::ostream& out, std::ostream& err) {
     const std::string db = takeDbOption(args);
     const std::string dir = takeToOption(args, "export-all");
     if (!args.empty()) throw UsageError{"argument necunoscut: " + args[0]};
+    refuseExportOverDatabase(dir, db);
 
     store::Tdm dm(db);
     db::RecordSet& rs = dm.qryFirme;
     const itmexport::ExportColumns columns(rs);
     const int cui = rs.fieldByName("cui").index();
+    if (const auto duplicates = store::duplicateCodes(rs); !duplicates.empty())
+        return refuseDuplicates(duplicates, err);
     // qryFirme is ordered by code: one line per organisation in that order, refused as a
     // whole when any value cannot be written.
     std::vector<itmexport::ExportEntry> entries;

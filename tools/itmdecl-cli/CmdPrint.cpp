@@ -84,6 +84,7 @@ int cmdPrint(const Args& argsIn, std::ostream& out, std::ostream& err) {
     if (args.empty()) throw UsageError{"lipseste codul fiscal"};
     if (args.size() > 1) throw UsageError{"argument necunoscut: " + args[1]};
     const std::string code = args.front();
+    refuseOutputOverInput(*pdf, {{dbPath, "baza de date"}});
 
     ensureGuiApplication();
     const std::unique_ptr<store::Tdm> tdm = openDatabase(dbPath, err);
@@ -110,6 +111,11 @@ int cmdPrintAll(const Args& argsIn, std::ostream& out, std::ostream& err) {
     const std::optional<std::string> oneFile = takeOption(args, "--one-file");
     if (!args.empty()) throw UsageError{"argument necunoscut: " + args.front()};
     if (!dir && !oneFile) throw UsageError{"lipseste --pdf-dir DOSAR sau --one-file FISIER"};
+    if (oneFile)
+        refuseOutputOverInput(*oneFile, {{dbPath, "baza de date"}});
+    else
+        refuseFolderOverInput(*dir, {{dbPath, "baza de date"}},
+                              [](std::string_view name) { return name.ends_with(".pdf"); });
 
     ensureGuiApplication();
     const std::unique_ptr<store::Tdm> tdm = openDatabase(dbPath, err);

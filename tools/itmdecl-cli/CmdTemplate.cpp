@@ -75,6 +75,7 @@ int cmdTemplate(const Args& arguments, std::ostream& out, std::ostream& err) {
     }
     if (file.empty()) throw UsageError{"lipseste fisierul sablon"};
     if (pdf.empty()) throw UsageError{"lipseste --pdf FISIER"};
+    refuseOutputOverInput(pdf, {{dbPath, "baza de date"}, {file, "sablonul"}});
 
     ensureGuiApplication();
     std::unique_ptr<templateprint::TDataModule> module;

@@ -1,8 +1,11 @@
 #include "Options.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <ostream>
 
 #include "store/Tdm.h"
@@ -42,7 +45,33 @@ std::string outputFailure(int error) {
     }
 }
 
+// Whether both paths reach one file (links and other names included). A path that does not
+// exist is no file yet.
+bool sameFile(const std::string& a, const std::string& b) {
+    struct stat sa {}, sb {};
+    if (stat(a.c_str(), &sa) != 0 || stat(b.c_str(), &sb) != 0) return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+[[noreturn]] void refuse(const std::string& output, const Input& input) {
+    throw OutputIsInput(output + " este chiar " + input.what + " " + input.path +
+                        ": alegeti alt fisier de iesire. Nu a fost scris nimic.");
+}
+
 }  // namespace
+
+void refuseOutputOverInput(const std::string& output, std::initializer_list<Input> inputs) {
+    for (const Input& input : inputs)
+        if (sameFile(output, input.path)) refuse(output, input);
+}
+
+void refuseFolderOverInput(const std::string& folder, std::initializer_list<Input> inputs,
+                           bool (*isOutputName)(std::string_view name)) {
+    // Every name in the folder the command may write, whatever file or link stands there now.
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (isOutputName(it->path().filename().string())) refuseOutputOverInput(it->path().string(), inputs);
+}
 
 std::string takeDbOption(Args& args) {
     std::string path = store::Tdm::kDatabasePath;

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <iosfwd>
+#include <initializer_list>
 #include <optional>
+#include <stdexcept>
 #include <streambuf>
 #include <string>
 #include <string_view>
@@ -20,6 +22,26 @@ std::string takeDbOption(Args& args);
 struct UsageError {
     std::string message;
 };
+
+// A file a command reads: its path and what it is, as a message names it ("baza de date").
+struct Input {
+    std::string path;
+    std::string what;
+};
+
+// An output that is one of the command's inputs; the dispatch shows the message, exit status 2.
+class OutputIsInput : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// No command writes over what it reads: throws OutputIsInput when `output` is the same file as
+// one of `inputs`, by any path or link. Checked before anything is written.
+void refuseOutputOverInput(const std::string& output, std::initializer_list<Input> inputs);
+// The same for a folder the command writes files into: refused when a file of `folder` under a
+// name the command could give one of its files (`isOutputName`) is one of the inputs.
+void refuseFolderOverInput(const std::string& folder, std::initializer_list<Input> inputs,
+                           bool (*isOutputName)(std::string_view name));
 
 // `text` with every control character written as an escape, line feeds included: \x1b for the
 // control bytes and DEL, \u009b for the C1 controls (encoded in UTF-8). Other bytes are kept, so
