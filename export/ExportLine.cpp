@@ -9,6 +9,7 @@
 
 #include "framework/db/RecordSet.h"
 #include "framework/db/Value.h"
+#include "store/RecordPreparation.h"
 
 namespace itmexport {
 
@@ -94,9 +95,12 @@ Utf8Char decodeAt(std::string_view s, size_t at) {
     throw ExportRefused(msg);
 }
 
+// Printable ASCII without a character that cleanText replaces: written as it stands.
 bool plainAscii(std::string_view s) {
-    for (char c : s)
-        if (static_cast<unsigned char>(c) >= 0x80 || c == '\r' || c == '\n') return false;
+    for (char c : s) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b >= 0x7F || c == '\'' || c == '"' || c == ',') return false;
+    }
     return true;
 }
 
@@ -128,24 +132,18 @@ void appendEncoded(std::string& out, std::string_view utf8, std::string_view fie
         out += utf8;
         return;
     }
-    // Line breaks to blanks, comma-below letters to their cedilla forms (same length).
-    std::string text;
-    text.reserve(utf8.size());
-    for (size_t i = 0; i < utf8.size(); ++i) {
-        const char c = utf8[i];
-        if (c == '\r') {
-            text += ' ';
-            if (i + 1 < utf8.size() && utf8[i + 1] == '\n') ++i;
-        } else if (c == '\n') {
-            text += ' ';
-        } else if (c == '\xC8' && i + 1 < utf8.size() && utf8[i + 1] >= '\x98' && utf8[i + 1] <= '\x9B') {
+    // The record preparation's replacement once more, for texts a database written by
+    // an earlier version, by hand or by an import still holds: the line keeps its 65
+    // fields whatever is stored.
+    std::string text = store::cleanText(utf8);
+    // Comma-below letters to their cedilla forms (same length).
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] == '\xC8' && text[i + 1] >= '\x98' && text[i + 1] <= '\x9B') {
             // U+0218..U+021B (Ș ș Ț ț) -> U+015E, U+015F, U+0162, U+0163 (Ş ş Ţ ţ).
             static constexpr char kCedilla[4] = {'\x9E', '\x9F', '\xA2', '\xA3'};
-            text += '\xC5';
-            text += kCedilla[utf8[i + 1] - '\x98'];
+            text[i] = '\xC5';
+            text[i + 1] = kCedilla[text[i + 1] - '\x98'];
             ++i;
-        } else {
-            text += c;
         }
     }
     if (plainAscii(text)) {

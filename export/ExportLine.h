@@ -39,14 +39,16 @@ struct ExportColumns {
 // The values of the current row of a record set over firme, each as its text.
 ExportValues exportValues(const db::RecordSet& qryFirme);
 
-// Converts one UTF-8 value into the file's encoding: each line break (CR LF, CR or
-// LF) becomes one blank so it cannot split the line, the comma-below letters ș ț Ș Ț
-// become their cedilla forms, the rest goes through Windows-1250. Throws
-// ExportRefused naming the character and `fieldName`.
+// Converts one UTF-8 value into the file's encoding: the record preparation's
+// replacement first (store::cleanText: apostrophes, double quotes, commas and control
+// characters become blanks, a CR LF one blank), so no stored value can split or
+// shift the line; the comma-below letters ș ț Ș Ț become their cedilla forms, the rest
+// goes through Windows-1250. Throws ExportRefused naming the character and `fieldName`.
 std::string encodeExportText(std::string_view utf8, std::string_view fieldName);
 
-// The export line of the values, without line terminator, in Windows-1250. Nothing
-// inside a value is escaped or doubled; an empty value stays empty.
+// The export line of the values, without line terminator, in Windows-1250: always 65
+// fields, each value encoded as by encodeExportText. Nothing inside a value is escaped
+// or doubled; an empty value stays empty.
 std::string exportLine(const ExportValues& values);
 
 // The export line of the current row of qryFirme.

@@ -18,7 +18,26 @@ void writeOrZero(db::Field& f, std::string_view text) {
     }
 }
 
+bool replacedByBlank(char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b < 0x20 || b == 0x7F || c == '\'' || c == '"' || c == ',';
+}
+
 }  // namespace
+
+std::string cleanText(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (!replacedByBlank(text[i])) {
+            out += text[i];
+            continue;
+        }
+        out += ' ';
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    }
+    return out;
+}
 
 void prepareRecord(db::RecordSet& ds) {
     if (ds.fieldByName("faliment").asInteger() == 0) {
@@ -33,14 +52,8 @@ void prepareRecord(db::RecordSet& ds) {
 
     for (int no = 2; no <= ds.fieldCount(); ++no) {
         db::Field& f = ds.fieldByNumber(no);
-        std::string text = f.asString();
-        if (text.empty()) {
-            writeOrZero(f, " ");
-            continue;
-        }
-        for (char& c : text)
-            if (c == '\'' || c == '"' || c == ',') c = ' ';
-        writeOrZero(f, text);
+        const std::string text = f.asString();
+        writeOrZero(f, text.empty() ? std::string(" ") : cleanText(text));
     }
 }
 

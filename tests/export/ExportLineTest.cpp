@@ -1,6 +1,9 @@
 // The export line of one record: quoting by position, blanks, numbers, encoding.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "DeclarationDb.h"
 #include "export/ExportLine.h"
 #include "store/Columns.h"
@@ -92,6 +95,56 @@ TEST(ExportLine, ExportsUnsavedValuesAsTheyStand) {
     const std::string line = exportLine(dm.qryFirme);
     EXPECT_TRUE(line.starts_with("0019,1,\"GAMA NOUA\",1,")) << line;
     EXPECT_NE(line.find(",2005,,300,"), std::string::npos) << "an emptied amount stays empty: " << line;
+}
+
+// A database written by an earlier version, by hand or by an import still holds what
+// the record preparation replaces: the line keeps its 65 fields, each such character a
+// blank, and the code the merge looks for is the line's first field.
+TEST(ExportLine, StoredSeparatorsAndControlCharactersBecomeBlanks) {
+    struct Case {
+        const char* column;
+        const char* stored;
+        const char* written;
+    } cases[] = {
+        {"denumire", "SANT'ANA", "SANT ANA"},
+        {"loc", "ALFA \"NOU\"", "ALFA  NOU "},
+        {"numerep", "POPESCU, ION", "POPESCU  ION"},
+        {"str", "LINIA 1\r\nLINIA 2", "LINIA 1 LINIA 2"},
+        {"nr", "A\tB", "A B"},
+        {"funcrep", "DIRECTOR\a", "DIRECTOR "},
+        {"banca", "BCR\x7f", "BCR "},
+        {"email", "\x01\x1b\x1f", "   "},
+        {"cui", "0019,5", "0019 5"},
+        {"cont", "RO49\xC8\x99,\"\x7f", "RO49\xBA   "},
+    };
+    testsupport::DeclarationDb db;
+    db.exec(kFullRow);
+    std::string update = "update firme set id = id";
+    for (const Case& c : cases) {
+        std::string literal = c.stored;  // apostrophes doubled
+        for (size_t at = 0; (at = literal.find('\'', at)) != std::string::npos; at += 2)
+            literal.insert(at, 1, '\'');
+        update += std::string(", ") + c.column + " = '" + literal + "'";
+    }
+    db.exec(update);
+    store::Tdm dm(db.path);
+    const std::string line = exportLine(dm.qryFirme);
+    std::vector<std::string> fields;
+    for (size_t start = 0;;) {
+        const size_t comma = line.find(',', start);
+        fields.push_back(line.substr(start, comma - start));
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    ASSERT_EQ(fields.size(), 65u) << line;
+    for (const Case& c : cases) {
+        const int pos = static_cast<int>(
+            std::find(store::firmeColumns.begin(), store::firmeColumns.end(), std::string_view(c.column)) -
+            store::firmeColumns.begin());
+        const std::string q = itmexport::quotedPosition(pos) ? "\"" : "";
+        EXPECT_EQ(fields[static_cast<size_t>(pos)], q + c.written + q) << c.column;
+        EXPECT_EQ(itmexport::encodeExportText(c.stored, c.column), c.written) << c.column;
+    }
 }
 
 TEST(ExportLine, EncodingOfValues) {

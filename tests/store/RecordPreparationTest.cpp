@@ -40,6 +40,14 @@ TEST_F(RecordPreparation, ReplacesQuotesAndCommasByBlanks) {
         {"c752003", "1500", "1500"},
         {"sector", "", "0"},
         {"d2001", "12.5", "12.5"},
+        // Control characters that an older database holds: a line break (CR LF once), tab,
+        // bell, other codes below 32 and DEL.
+        {"nr", "12\r\nA", "12 A"},
+        {"bloc", "B\n1\r2", "B 1 2"},
+        {"scara", "A\tB", "A B"},
+        {"ap", "3\a", "3 "},
+        {"prenumerep", "ION\x01\x1b\x1f", "ION   "},
+        {"funcrep", "DIRECTOR\x7f", "DIRECTOR "},
     };
     for (const auto& c : cases)
         set(c.field, c.typed);
