@@ -1,6 +1,8 @@
 #include "templateprint/TemplateLayout.h"
 
+#include <QRegularExpression>
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "framework/db/Errors.h"
@@ -39,6 +41,24 @@ void translate(report::TextItem& t, double dx, double dy) {
 
 QString where(const Element& e) {
     return QStringLiteral("elementul <%1> (linia %2)").arg(e.name).arg(e.line);
+}
+
+// Whether wrapping broke a word between letters: a line ends in a letter where the text goes on
+// with another one (lines are broken at blanks, which the break drops, or between letters).
+bool splitsAWord(const QString& text, const report::TextItem& item) {
+    qsizetype p = 0;
+    for (const report::TextLine& l : item.lines) {
+        p += l.text.size();
+        if (p >= text.size()) break;
+        const QChar next = text[p];
+        if (!l.text.isEmpty() && l.text.back() != QLatin1Char(' ') && next != QLatin1Char(' ') &&
+            next != QLatin1Char('\n'))
+            return true;
+        while (p < text.size() && text[p] == QLatin1Char(' '))
+            ++p;
+        if (p < text.size() && text[p] == QLatin1Char('\n')) ++p;
+    }
+    return false;
 }
 
 class Walker {
@@ -281,6 +301,32 @@ class Walker {
         return {};
     }
 
+    // Wraps a text to its width. A word wider than that is not split, which would make one
+    // amount read as two: the whole text is drawn smaller, as the declaration does with wide
+    // amounts, down to kMinShrinkPoints; a word that still does not fit stops the walk.
+    report::TextItem wrapWholeWords(report::TextBlock& b, const Element& e) const {
+        report::TextItem item = report::layoutText(b);
+        if (!splitsAWord(b.text, item)) return item;
+        const double minimum = std::min(kMinShrinkPoints, b.font.pointSize);
+        // Widths grow with the size: start half a point above the size at which the widest word
+        // would just fit, rather than half a point below the element's own size.
+        double widest = 0;
+        for (const QString& word :
+             b.text.split(QRegularExpression(QStringLiteral("[ \n]")), Qt::SkipEmptyParts))
+            widest = std::max(widest, report::textWidthMm(b.font, word));
+        if (widest > b.rect.w)
+            b.font.pointSize = std::clamp(std::floor(b.font.pointSize * b.rect.w / widest * 2) / 2 + 0.5,
+                                          minimum, b.font.pointSize);
+        b.minPointSize = minimum;
+        item = report::layoutText(b);
+        if (splitsAWord(b.text, item))
+            throw WalkFailure{
+                QStringLiteral("un cuvant din %1 nu incape pe un rand nici cu litere de %2 puncte")
+                    .arg(where(e))
+                    .arg(minimum)};
+        return item;
+    }
+
     // Lays out one element shifted down by dy (mm); returns its bottom.
     double element(const Element& e, double dy, std::vector<report::Item>& out) {
         const double x = e.x / 10.0, y = e.y / 10.0 + dy, w = e.width / 10.0, h = e.height / 10.0;
@@ -310,7 +356,7 @@ class Walker {
         if (w > 0) {
             b.rect = {x, y, w, unlimited};
             b.wrap = true;
-            item = report::layoutText(b);
+            item = wrapWholeWords(b, e);
         } else {
             b.rect = {x, y, 0, unlimited};
             b.autoSize = true;
@@ -321,7 +367,7 @@ class Walker {
                 b.autoSize = false;
                 b.wrap = true;
                 b.rect = {x, y, pageW - x, unlimited};
-                item = report::layoutText(b);
+                item = wrapWholeWords(b, e);
             } else if (e.align == report::Align::Right) {
                 translate(item, -tw, 0);
             } else if (e.align == report::Align::Center) {
@@ -330,7 +376,7 @@ class Walker {
             if (item.rect.x < -0.05 || item.rect.right() > pageW + 0.05)
                 throw WalkFailure{QStringLiteral("textul din %1 iese din pagina").arg(where(e))};
         }
-        const report::FontMetricsMm m = report::fontMetricsMm(e.font);
+        const report::FontMetricsMm m = report::fontMetricsMm(item.font);  // drawn smaller, maybe
         const double textHeight =
             item.lines.empty() ? 0 : (double(item.lines.size()) - 1) * m.lineSpacing + m.height;
         if (textHeight > pageH)

@@ -25,6 +25,10 @@ struct LayoutResult {
 inline constexpr int kMaxTextChars = 20000;
 // Instructions one evaluation of a formula with jumps may run before it counts as endless.
 inline constexpr long kMaxFormulaSteps = 5'000'000;
+// A word (an amount, say) wider than its element is never split between letters: the element's
+// text is drawn smaller, by half points, down to this size (or its own, when smaller). A word
+// that still does not fit stops the walk.
+inline constexpr double kMinShrinkPoints = 5.0;
 
 // Walks the template. Every finished page goes to onPage, and so does the page in progress when
 // the walk fails (the printer receives what was produced until then). Never throws for faults

@@ -90,7 +90,18 @@ std::vector<BadCase> badCases() {
         {"endless formula", document("<a>\n" + e + "formula=\"LOOP(1, 1)\"/></a>"), -1, "nu se termina"},
         {"text too long", document("<a>\n" + e + "formula=\"STRINGOFCHAR('x', 30000)\"/></a>"), -1, "20000"},
         {"text taller than a page",
-         document("<a>\n" + e + "latime=\"30\" formula=\"STRINGOFCHAR('x', 3000)\"/></a>"), -1, "nu incape"},
+         document("<a>\n" + e + "latime=\"30\" text=\"" +
+                  [] {
+                      std::string words;
+                      for (int i = 0; i < 1500; ++i)
+                          words += "x ";
+                      return words;
+                  }() +
+                  "\"/></a>"),
+         -1, "nu incape intr-o pagina"},
+        {"word wider than its element even when small",
+         document("<a>\n" + e + "latime=\"50\" text=\"239999999976\"/></a>"), -1,
+         "un cuvant din elementul <e> (linia 2) nu incape pe un rand"},
         {"text off the side",
          document(
              "<a>\n<e tip=\"static\" x=\"50\" y=\"1\" aliniere=\"dreapta\" text=\"MULT PREA LAT\"/></a>"),

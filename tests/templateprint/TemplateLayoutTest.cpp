@@ -238,6 +238,49 @@ TEST_F(TemplateLayout, AWrappedTextPushesTheNextRowDown) {
     EXPECT_DOUBLE_EQ(items(pages[0], "cod")[1]->rect.y, nume[1]->rect.y);
 }
 
+TEST_F(TemplateLayout, AWordWiderThanItsElementIsDrawnSmallerNeverSplit) {
+    addFirma("19", 0, "ALFA", 0, "12", 239999999976.0);
+    std::vector<Page> pages;
+    const auto r = layout(document(R"(<randuri date="qryFirme">
+        <suma tip="repetitiv" x="100" y="400" latime="150" aliniere="dreapta" camp="total"/>
+        <text tip="repetitiv" x="400" y="400" latime="150" formula="'SUMA DE ' @ total @ ' LEI'"/>
+        <margine tip="repetitiv" x="1950" y="400" camp="total"/>
+        <incape tip="repetitiv" x="1000" y="400" latime="300" camp="total"/>
+      </randuri>)"),
+                          pages);
+    ASSERT_TRUE(r.complete) << r.failure.toStdString();
+    struct Case {
+        const char* name;
+        double width;  // mm: the element's, or up to the sheet's edge
+        bool smaller;
+    } cases[] = {{"suma", 15, true}, {"text", 15, true}, {"margine", 15, true}, {"incape", 30, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TextItem* t = pages[0].text(QString::fromLatin1(c.name));
+        ASSERT_TRUE(t);
+        QStringList lines;
+        for (const report::TextLine& l : t->lines) {
+            lines << l.text;
+            EXPECT_LE(l.width, c.width + 0.01);
+        }
+        EXPECT_EQ(lines.join(' ').split(' ', Qt::SkipEmptyParts), t->text.split(' ', Qt::SkipEmptyParts))
+            << "every word whole: " << lines.join('|').toStdString();
+        if (!c.smaller) {
+            EXPECT_EQ(t->font.pointSize, 10);
+            continue;
+        }
+        EXPECT_LT(t->font.pointSize, 10);
+        EXPECT_GE(t->font.pointSize, templateprint::kMinShrinkPoints);
+        report::FontSpec larger = t->font;
+        larger.pointSize += 0.5;
+        EXPECT_GT(report::textWidthMm(larger, QStringLiteral("239999999976")), c.width)
+            << "as large as the number fits";
+    }
+    EXPECT_EQ(pages[0].text("suma")->lines.size(), 1u);
+    EXPECT_NEAR(pages[0].text("suma")->lines[0].x + pages[0].text("suma")->lines[0].width, 25.0, 0.01)
+        << "still aligned in its width";
+}
+
 TEST_F(TemplateLayout, FormulasReadTheRowsColumnsAsVariables) {
     addFirma("19", 1, "ALFA", 1, "12", 100, 7);
     std::vector<Page> pages;
