@@ -14,6 +14,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "framework/sys/TemporaryFiles.h"
+
 namespace itmexport {
 
 namespace {
@@ -153,10 +155,13 @@ bool writeAll(int fd, std::string_view data) {
 
 // Replaces `path` by a file holding `data`: written under a temporary name in the
 // same folder, flushed to the medium, then renamed over the old file, so the old
-// content stays whole until the new one is complete.
+// content stays whole until the new one is complete. The temporary name carries our
+// process id (".itmdi.txt.new-PID-XXXXXX"): those of a killed save, megabytes each on a
+// small stick, are removed here by the next save.
 bool replaceFile(const std::string& folder, const std::string& path, std::string_view data,
                  std::string& detail) {
-    std::string temp = folder + ".itmdi.txt.XXXXXX";
+    sys::removeStaleTemporaryFiles(folder, kExportFileName);
+    std::string temp = folder + sys::temporaryName(kExportFileName) + "-XXXXXX";
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) {
         detail = failure("Nu se poate scrie in", folder, errno);

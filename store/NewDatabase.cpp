@@ -1,49 +1,19 @@
 #include "store/NewDatabase.h"
 
-#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 #include <filesystem>
 
 #include "framework/db/Connection.h"
+#include "framework/sys/TemporaryFiles.h"
 
 namespace store {
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// The process id in the name of a temporary file of ours for `fileName` (".date.itm.new-123",
-// also with SQLite's "-journal", "-wal" or "-shm" after it), or 0 for any other name.
-pid_t temporaryFileOwner(const std::string& name, const std::string& fileName) {
-    const std::string prefix = "." + fileName + ".new-";
-    if (!name.starts_with(prefix)) return 0;
-    const char* first = name.data() + prefix.size();
-    const char* last = name.data() + name.size();
-    pid_t pid = 0;
-    const auto [end, ec] = std::from_chars(first, last, pid);
-    if (ec != std::errc() || end == first || pid <= 0) return 0;
-    if (end != last && *end != '-') return 0;
-    return pid;
-}
-
-// Removes the temporary files that a creation killed in mid-course left beside the database.
-// Only those of processes that no longer exist: another creation may be running right now.
-void removeStaleTemporaryFiles(const fs::path& folder, const std::string& fileName) {
-    std::error_code ec;
-    for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec), end; !ec && it != end;
-         it.increment(ec)) {
-        const pid_t owner = temporaryFileOwner(it->path().filename().string(), fileName);
-        if (owner == 0 || owner == getpid()) continue;
-        if (kill(owner, 0) != 0 && errno == ESRCH) {
-            std::error_code ignored;
-            fs::remove(it->path(), ignored);
-        }
-    }
-}
 
 void removeTemporaryFiles(const fs::path& temp) {
     std::error_code ec;
@@ -68,9 +38,10 @@ void createDatabase(const std::string& path) {
             throw db::DatabaseError("Nu se poate crea directorul " + target.parent_path().string() + ": " +
                                     ec.message());
     }
-    removeStaleTemporaryFiles(target.parent_path(), fileName);
+    // Temporary files that a killed creation left beside the database go first.
+    sys::removeStaleTemporaryFiles(target.parent_path().string(), fileName);
 
-    const fs::path temp = target.parent_path() / ("." + fileName + ".new-" + std::to_string(getpid()));
+    const fs::path temp = target.parent_path() / sys::temporaryName(fileName);
     removeTemporaryFiles(temp);
     try {
         db::Connection con(temp.string(), db::Connection::OpenMode::CreateIfMissing);

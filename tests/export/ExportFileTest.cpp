@@ -4,6 +4,8 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -183,6 +185,35 @@ TEST_F(ExportSave, FullMediumLeavesTheOldFileWhole) {
     EXPECT_FALSE(r.saved);
     EXPECT_EQ(slurp(main), old);
     EXPECT_EQ(names(drive.path()), std::vector<std::string>{"itmdi.txt"});
+}
+
+// A save killed in the middle of its write leaves its temporary file on the stick; the
+// next save removes those of writers that are gone and leaves those of one still at work.
+TEST_F(ExportSave, RemovesWhatAKilledSaveLeftBehind) {
+    std::string old;
+    for (int i = 0; i < 100; ++i)
+        old += std::to_string(1000 + i) + ",\"SOME ORGANISATION\"\r\n";
+    spit(main, old);
+    const pid_t child = fork();
+    if (child == 0) {
+        struct rlimit small;
+        getrlimit(RLIMIT_FSIZE, &small);
+        small.rlim_cur = 1000;  // killed by SIGXFSZ beyond 1000 bytes, as by a kill
+        setrlimit(RLIMIT_FSIZE, &small);
+        save("19", "19,x");
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_EQ(names(drive.path()).size(), 2u) << "the killed save left nothing to clean";
+    fs::create_directory(drive.path() / "Rez");
+    spit(drive.path() / "Rez" / (".itmdi.txt.new-" + std::to_string(child) + "-AbC123"), "half");
+    spit(drive.path() / ".itmdi.txt.new-1-XyZ789", "still being written");  // pid 1 is always alive
+    ASSERT_TRUE(save("19", "19,x").saved);
+    EXPECT_EQ(names(drive.path()), (std::vector<std::string>{".itmdi.txt.new-1-XyZ789", "Rez", "itmdi.txt"}));
+    EXPECT_EQ(names(drive.path() / "Rez"), std::vector<std::string>{"itmdi.txt"});
+    EXPECT_EQ(slurp(main), old + "19,x\r\n");
 }
 
 TEST_F(ExportSave, AllInOneUpdateAsOneByOne) {
