@@ -25,8 +25,9 @@ namespace {
 
 // Qt's reader checks an element's attributes against each other, which takes the square of
 // their number: a tag with hundreds of thousands of them would hang the print. Tags are counted
-// here first (comments, CDATA sections, processing instructions and quoted values skipped);
-// whatever is not well formed is left for the reader to report.
+// here first (comments, CDATA sections, processing instructions and quoted values skipped), and
+// a document type declaration with an internal subset is refused; whatever is not well formed
+// is left for the reader to report.
 void checkAttributeCounts(const QByteArray& bytes, const QString& file) {
     const char* p = bytes.constData();
     const char* const end = p + bytes.size();
@@ -54,6 +55,27 @@ void checkAttributeCounts(const QByteArray& bytes, const QString& file) {
         } else if (left >= 9 && std::memcmp(p, "<![CDATA[", 9) == 0) {
             p += 9;
             skipTo("]]>");
+        } else if (left >= 9 && std::memcmp(p, "<!DOCTYPE", 9) == 0) {
+            // A template needs no DTD. Its internal subset would bring default attributes that
+            // escape the count below and that Qt's reader checks in quadratic time, and entities
+            // that expand: refused whole. A bare <!DOCTYPE name SYSTEM "..."> reads nothing.
+            const int doctypeLine = line;
+            char quote = 0;
+            for (p += 9; p < end; ++p) {
+                if (*p == '\n') ++line;
+                if (quote) {
+                    if (*p == quote) quote = 0;
+                } else if (*p == '"' || *p == '\'') {
+                    quote = *p;
+                } else if (*p == '[') {
+                    throw TemplateError(file, doctypeLine,
+                                        QStringLiteral("declaratia <!DOCTYPE> cu definitii intre [ ] nu este "
+                                                       "acceptata: un sablon nu are nevoie de DTD"));
+                } else if (*p == '>') {
+                    ++p;
+                    break;
+                }
+            }
         } else if (left >= 2 && (p[1] == '?' || p[1] == '!')) {
             p += 2;
             skipTo(">");

@@ -4,7 +4,7 @@
 //
 // Limits, so that no file can make a print hang or exhaust memory: the file at most
 // kMaxFileBytes, elements nested at most kMaxDepth deep, at most kMaxAttributes attributes on an
-// element. Beyond them the file is refused.
+// element, no DTD of its own (<!DOCTYPE ... [ ... ]>). Beyond them the file is refused.
 #pragma once
 
 #include <QString>

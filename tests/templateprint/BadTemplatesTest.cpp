@@ -85,7 +85,12 @@ std::vector<BadCase> badCases() {
              return "<?xml version=\"1.0\"?>\n<!DOCTYPE s [" + dtd + "]>\n" +
                     document("<a><e tip=\"static\" x=\"1\" y=\"1\" text=\"&l9;\"/></a>");
          }(),
-         3, "nu este un document XML corect"},
+         2, "<!DOCTYPE> cu definitii intre [ ] nu este acceptata"},
+        {"default attributes in a DTD",
+         "<?xml version=\"1.0\"?>\n<!-- <!DOCTYPE s [ ]> -->\n<!DOCTYPE s SYSTEM \"s[1].dtd\"\n[\n"
+         "<!ATTLIST e tip CDATA \"static\" a0 CDATA \"v\">]>\n" +
+             document("<a><e x=\"1\" y=\"1\" text=\"t\"/></a>"),
+         3, "nu are nevoie de DTD"},
         {"division by zero", document("<a>\n" + e + "formula=\"7 \\ 0\"/></a>"), -1, "linia 2"},
         {"endless formula", document("<a>\n" + e + "formula=\"LOOP(1, 1)\"/></a>"), -1, "nu se termina"},
         {"text too long", document("<a>\n" + e + "formula=\"STRINGOFCHAR('x', 30000)\"/></a>"), -1, "20000"},
@@ -144,6 +149,16 @@ TEST_F(BadTemplates, RefusedWithFileAndLineOrStoppedWithTheMessage) {
         }
         dialogs.verify();
     }
+}
+
+TEST_F(BadTemplates, ADocumentTypeWithoutDefinitionsOfItsOwnIsRead) {
+    std::vector<report::Page> pages;
+    const auto r = layout("<!DOCTYPE sablon SYSTEM \"sablon[1].dtd\">\n" +
+                              testsupport::document("<a><e tip=\"static\" x=\"1\" y=\"1\" text=\"t\"/></a>"),
+                          pages);
+    EXPECT_TRUE(r.complete) << r.failure.toStdString();
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(texts(pages[0]), std::vector<std::string>{"t"});
 }
 
 TEST_F(BadTemplates, AMissingFileIsNamed) {
