@@ -47,12 +47,14 @@ std::string_view firstField(std::string_view line, bool& hasComma) {
 
 // Walks the lines of `file`, copies those `keep` accepts with CR LF after each, and
 // returns the result with room for `extra` more bytes. Runs of kept lines already
-// ending in CR LF are copied as one block.
+// ending in CR LF are copied as one block; a leading byte-order mark is dropped.
 template <class Keep>
 std::string keptLines(std::string_view file, size_t extra, Keep keep, const Pump& pump) {
     std::string out;
     out.reserve(file.size() + extra + 2);
     PumpTimer timer(pump);
+    // A UTF-8 byte-order mark (an editor's) would hide the first line's code.
+    if (file.starts_with("\xEF\xBB\xBF")) file.remove_prefix(3);
     const char* p = file.data();
     const char* const end = p + file.size();
     const char* runStart = nullptr;

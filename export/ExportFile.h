@@ -30,7 +30,8 @@ bool lineMatches(std::string_view line, std::string_view code);
 
 // The new content of the file: its lines (CR LF, a lone CR and a lone LF all end a
 // line; a CR LF counts once) in their order without those matching the code, then the
-// new line; every line followed by CR LF. Kept lines are copied byte for byte.
+// new line; every line followed by CR LF. Kept lines are copied byte for byte; a UTF-8
+// byte-order mark before the first line is dropped.
 std::string mergeExportLine(std::string_view file, std::string_view code, std::string_view line,
                             const Pump& pump = {});
 

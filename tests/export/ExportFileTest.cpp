@@ -61,6 +61,8 @@ TEST(ExportMerge, Cases) {
         {"other encodings kept byte for byte", "222,\"\xE3\xBA\"\r\n333,\"\xC4\x83\"\n", "111",
          "222,\"\xE3\xBA\"\r\n333,\"\xC4\x83\"\r\n"},
         {"moves to the end", "111,old\r\n222,b\r\n", "111", "222,b\r\n"},
+        {"byte-order mark dropped", "\xEF\xBB\xBF" "111,a\r\n222,b\r\n", "111", "222,b\r\n"},
+        {"byte-order mark of a kept line dropped", "\xEF\xBB\xBF" "222,b\r\n", "111", "222,b\r\n"},
     };
     for (const Case& c : cases) {
         const std::string line = std::string(c.code) + ",NEW";
