@@ -28,6 +28,7 @@ DbMaskEdit::DbMaskEdit(QWidget* parent) : QLineEdit(parent) {
     FDataLink.onDataChange = [this] { DataChange(); };
     FListLink.onDataChange = [this] { ListChange(); };
     connect(this, &QLineEdit::textChanged, this, ui::guard([this] { Change(); }));
+    ui::applyCharCase(*this, ui::CharCase::Normal);  // one line: no control character
 }
 
 DbMaskEdit::~DbMaskEdit() {

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QWindow>
 #include <utility>
 
 #include "controls/FlagGuard.h"
@@ -28,9 +29,11 @@ TODBAutoCompletitionEdit::TODBAutoCompletitionEdit(QWidget* parent) : QLineEdit(
     FDataLink.onDataChange = [this] { DataUpdateChange(); };
     FListLink.onDataChange = [this] { ListUpdateChange(); };
     connect(this, &QLineEdit::textChanged, this, ui::guard([this] { Change(); }));
+    ui::applyCharCase(*this, ui::CharCase::Normal);  // one line: no control character
 }
 
 TODBAutoCompletitionEdit::~TODBAutoCompletitionEdit() {
+    if (watchedWindow_) disconnect(watchedWindow_, nullptr, this, nullptr);
     FDataLink.onDataChange = nullptr;
     FListLink.onDataChange = nullptr;
     FDataLink.setDataSource(nullptr);
@@ -157,8 +160,30 @@ void TODBAutoCompletitionEdit::focusOutEvent(QFocusEvent* event) {
     if (entered_ && ui::movesFocus(reason)) ui::guarded([this, reason] { DoExit(reason); });
 }
 
+void TODBAutoCompletitionEdit::watchWindowFocus() {
+    QWindow* handle = window()->windowHandle();
+    if (handle == watchedWindow_) return;
+    if (watchedWindow_) disconnect(watchedWindow_, nullptr, this, nullptr);
+    watchedWindow_ = handle;
+    if (watchedWindow_)
+        connect(watchedWindow_, &QWindow::focusObjectChanged, this,
+                ui::guard([this](QObject* now) { windowFocusMoved(now); }));
+}
+
+void TODBAutoCompletitionEdit::windowFocusMoved(QObject* now) {
+    // In an active window the focus events follow and do the work; a hidden
+    // window (closing, or being torn down) has no focus to follow.
+    if (!entered_ || !now || window()->isActiveWindow() || !window()->isVisible()) return;
+    if (now == this || now == FDropDown.data()) return;
+    // The program gave another control the focus behind a box: that is a move
+    // like any other, with the exit handling, the value check and the key write
+    // (a refusal takes the focus back without a word: the box up says enough).
+    DoExit(Qt::OtherFocusReason);
+}
+
 void TODBAutoCompletitionEdit::DoEnter() {
     entered_ = true;
+    watchWindowFocus();
     if (OnEnter) OnEnter(this);
     FEscaped = false;
     if (FListFocused) {

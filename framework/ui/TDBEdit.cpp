@@ -22,6 +22,7 @@ TDBEdit::TDBEdit(QWidget* parent) : QLineEdit(parent) {
     // A validator that rewrites the input (upper case) clears Qt's modified flag; what the
     // user edits stays modified.
     connect(this, &QLineEdit::textEdited, this, guard([this] { setModified(true); }));
+    applyCharCase(*this, CharCase::Normal);  // one line: no control character
 }
 
 void TDBEdit::setDataSource(db::DataSource* source) {

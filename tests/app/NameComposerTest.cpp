@@ -1,5 +1,6 @@
 // The name composer over the real window: defaults of a new row, the prefix
 // choice that drops the suffix, Esc, and the item mapping.
+#include <QClipboard>
 #include <QGroupBox>
 #include <QRadioButton>
 #include <QTest>
@@ -106,6 +107,43 @@ TEST_F(NameComposer, CompanyWithoutSuffixConfirmsFromTheName) {
         EXPECT_EQ(f.result(), QDialog::Accepted);
     });
     EXPECT_EQ(decl().den->text(), QString("S.C. ALFA"));
+}
+
+}  // namespace
+}  // namespace apptest
+
+namespace apptest {
+namespace {
+
+// Text pasted into the composer's name and into the window's street, with a line break, a tab
+// and a bell, is stored on one line: the name caption does not break and the street is saved
+// as typed on one line.
+TEST_F(NameComposer, PastedControlCharactersStayOutOfTheDeclaration) {
+    start();
+    enterCode(kAlfa);
+    compose([](app::TfDenumire& f) {
+        f.den->setFocus();
+        settle();
+        ASSERT_EQ(QApplication::focusWidget(), f.den);
+        f.den->selectAll();
+        QGuiApplication::clipboard()->setText("ALFA\nNOUA\tSUD\a");
+        QTest::keySequence(f.den, QKeySequence::Paste);
+        press(Qt::Key_Return);  // to the suffix
+        press(Qt::Key_Return);  // stores and closes
+    });
+    EXPECT_EQ(field("denumire"), "ALFA NOUA SUD");
+    EXPECT_EQ(decl().den->text(), QString("S.C. ALFA NOUA SUD S.R.L."));
+
+    decl().str->setFocus();
+    settle();
+    decl().str->selectAll();
+    QGuiApplication::clipboard()->setText("str\r\nnoua");
+    QTest::keySequence(decl().str, QKeySequence::Paste);
+    decl().Button1->click();
+    settle();
+    EXPECT_EQ(decl().state(), app::TDecl::State::Registered);
+    EXPECT_EQ(count("cui = '12345674' and str = 'STR NOUA' and denumire = 'ALFA NOUA SUD'"), 1)
+        << field("str") << "|" << field("denumire");
 }
 
 }  // namespace

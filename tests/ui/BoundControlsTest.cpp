@@ -216,6 +216,40 @@ TEST_F(BoundControlsTest, UpperCaseEditUpperCasesPastedText) {
     EXPECT_EQ(field("nume"), "SC ALFA");
 }
 
+// A one-line edit never takes a control character, pasted or typed, in either character case:
+// a line break or tab becomes a blank, the others are dropped, and the caret follows.
+TEST_F(BoundControlsTest, PastedControlCharactersNeverReachTheField) {
+    const struct {
+        ui::CharCase charCase;
+        QString pasted, shown, stored;
+        int caret;
+    } cases[] = {
+        {ui::CharCase::Normal, "str\r\nNoua", "str NouaALFA", "str NouaALFA", 8},
+        {ui::CharCase::Upper, "sc\tbeta\a\x1b\x7f\n", "SC BETA ALFA", "SC BETA ALFA", 8},
+        {ui::CharCase::Normal, "\x01\x02", "ALFA", "ALFA", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pasted.toStdString());
+        edit->setCharCase(c.charCase);
+        rs().edit();
+        focusEdit();
+        edit->setCursorPosition(0);
+        QGuiApplication::clipboard()->setText(c.pasted);
+        QTest::keySequence(edit, QKeySequence::Paste);
+        EXPECT_EQ(edit->text(), c.shown);
+        EXPECT_EQ(edit->cursorPosition(), c.caret);
+        // A key that carries a control character (Ctrl+G is the bell) is not taken either.
+        QTest::keyClick(edit, Qt::Key_G, Qt::ControlModifier);
+        EXPECT_EQ(edit->text(), c.shown);
+        leaveEdit();
+        rs().post();
+        EXPECT_EQ(field("nume"), c.stored.toStdString());
+        rs().edit();
+        rs().fieldByName("nume").setAsString("ALFA");
+        rs().post();
+    }
+}
+
 TEST_F(BoundControlsTest, ConvertErrorOnFocusOutIsShownAndTheTextStays) {
     edit->setDataField("sector");
     rs().edit();
@@ -287,11 +321,10 @@ TEST_F(BoundControlsTest, CheckBoxInBrowseStateKeepsTheField) {
     EXPECT_EQ(field("activ"), "0");
 }
 
-TEST_F(BoundControlsTest, FocusMovesToTheNextControlAfterTheCurrentEvent) {
+TEST_F(BoundControlsTest, FocusMovesToTheNextControlAtOnce) {
     focusEdit();
-    ui::focusNextQueued(edit);
-    EXPECT_TRUE(edit->hasFocus());
-    QCoreApplication::processEvents();
+    ui::focusNext(edit);
+    // Before any pending event runs: the next key already goes to the next control.
     EXPECT_TRUE(other->hasFocus());
 }
 
