@@ -103,17 +103,21 @@ std::string failure(const std::string& what, const std::string& path, int err) {
     return what + " " + path + ": " + std::strerror(err);
 }
 
-// Reads a whole file. `missing` is set when it does not exist (not an error).
+// Reads a whole file. `missing` is set when nothing stands under its name (not an
+// error). Anything else that cannot be read, a link to nowhere included, fails: the
+// file would otherwise be replaced by the new line alone.
 bool readWholeFile(const std::string& path, std::string& out, bool& missing, std::string& detail) {
     missing = false;
     // Non-blocking, so a pipe or device under that name cannot hang the save.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        if (errno == ENOENT) {
+        const int err = errno;
+        struct stat st;
+        if (err == ENOENT && ::lstat(path.c_str(), &st) != 0 && errno == ENOENT) {
             missing = true;
             return true;
         }
-        detail = failure("Nu se poate citi", path, errno);
+        detail = failure("Nu se poate citi", path, err);
         return false;
     }
     struct stat st;
@@ -161,7 +165,7 @@ bool writeAll(int fd, std::string_view data) {
 // process id (".itmdi.txt.new-PID-XXXXXX"): those of a killed save, megabytes each on a
 // small stick, are removed here by the next save.
 bool replaceFile(const std::string& folder, const std::string& path, std::string_view data,
-                 std::string& detail) {
+                 const Flush& flush, std::string& detail) {
     sys::removeStaleTemporaryFiles(folder, kExportFileName);
     std::string temp = folder + sys::temporaryName(kExportFileName) + "-XXXXXX";
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
@@ -181,7 +185,8 @@ bool replaceFile(const std::string& folder, const std::string& path, std::string
     }
     ::fchmod(fd, mode);  // file systems without permissions (FAT) refuse: harmless
     int err = 0;
-    if (!writeAll(fd, data) || ::fsync(fd) != 0) err = errno;
+    if (!writeAll(fd, data)) err = errno;
+    if (!err) err = flush(fd, path);
     if (::close(fd) != 0 && !err) err = errno;
     if (!err && ::rename(temp.c_str(), path.c_str()) != 0) err = errno;
     if (err) {
@@ -189,13 +194,24 @@ bool replaceFile(const std::string& folder, const std::string& path, std::string
         detail = failure("Nu se poate scrie", path, err);
         return false;
     }
-    // The rename itself reaches the medium with the folder.
+    // The rename itself reaches the medium with the folder. A file system that cannot
+    // flush a folder says so with EINVAL; any other failure leaves the save unconfirmed.
     const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
-        ::fsync(dfd);
+        err = flush(dfd, folder);
         ::close(dfd);
+        if (err && err != EINVAL && err != EOPNOTSUPP) {
+            detail = failure("Nu se poate scrie", path, err);
+            return false;
+        }
     }
     return true;
+}
+
+int fsyncFlush(int fd, const std::string&) {
+    while (::fsync(fd) != 0)
+        if (errno != EINTR) return errno;
+    return 0;
 }
 
 bool isDirectory(const std::string& path) {
@@ -271,7 +287,9 @@ std::string mergeExportLines(std::string_view file, std::span<const ExportEntry>
     return out;
 }
 
-SaveResult saveExportFile(const std::string& root, std::span<const ExportEntry> entries, const Pump& pump) {
+SaveResult saveExportFile(const std::string& root, std::span<const ExportEntry> entries, const Pump& pump,
+                          const Flush& flushIn) {
+    const Flush& flush = flushIn ? flushIn : Flush(fsyncFlush);
     SaveResult result;
     if (entries.empty()) {
         result.saved = true;
@@ -284,10 +302,10 @@ SaveResult saveExportFile(const std::string& root, std::span<const ExportEntry> 
     if (pump) pump();
     const std::string merged = mergeExportLines(old, entries, pump);
     old = std::string();
-    if (!replaceFile(root, mainPath, merged, result.detail)) return result;
+    if (!replaceFile(root, mainPath, merged, flush, result.detail)) return result;
     if (pump) pump();
     const std::string folder = copyFolder(root);
-    if (!replaceFile(folder, folder + kExportFileName, merged, result.detail)) return result;
+    if (!replaceFile(folder, folder + kExportFileName, merged, flush, result.detail)) return result;
     result.saved = true;
     return result;
 }

@@ -46,14 +46,21 @@ struct SaveResult {
     std::string detail;
 };
 
+// Flushes a file just written, or a folder after a rename in it (`path` names the file
+// or the folder), to the medium; returns 0 or the errno. The save uses fsync(2); a
+// test puts a failing one in its place.
+using Flush = std::function<int(int fd, const std::string& path)>;
+
 // Merges the entries into <root>itmdi.txt and writes the whole updated list into
 // itmdi.txt of the folder "Rez" beside it, which is created when no folder of that
 // name in any letter case exists. `root` ends with "/". Each file is replaced through
 // a temporary file in its folder, flushed to the medium and renamed over the old one,
-// so a failure leaves the old file whole. An existing itmdi.txt that cannot be read
-// fails the save before anything is written; a failed main file stops the save
-// before the folder and the copy.
+// so a failure leaves the old file whole; a flush that fails, of the file or of its
+// folder after the rename, fails the save. An itmdi.txt that stands there but cannot be
+// read (a link to nowhere or in a loop, a pipe, a device, an I/O error) fails the save
+// before anything is written; a failed main file stops the save before the folder and
+// the copy. Temporary files that a killed save left are removed.
 SaveResult saveExportFile(const std::string& root, std::span<const ExportEntry> entries,
-                          const Pump& pump = {});
+                          const Pump& pump = {}, const Flush& flush = {});
 
 }  // namespace itmexport

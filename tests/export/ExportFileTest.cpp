@@ -7,8 +7,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "TempDir.h"
@@ -41,6 +43,7 @@ std::vector<std::string> names(const fs::path& dir) {
 }
 
 TEST(ExportMerge, Cases) {
+    const std::string kBom = "\xEF\xBB\xBF";  // UTF-8 byte-order mark
     struct Case {
         const char* name;
         std::string file;
@@ -61,8 +64,8 @@ TEST(ExportMerge, Cases) {
         {"other encodings kept byte for byte", "222,\"\xE3\xBA\"\r\n333,\"\xC4\x83\"\n", "111",
          "222,\"\xE3\xBA\"\r\n333,\"\xC4\x83\"\r\n"},
         {"moves to the end", "111,old\r\n222,b\r\n", "111", "222,b\r\n"},
-        {"byte-order mark dropped", "\xEF\xBB\xBF" "111,a\r\n222,b\r\n", "111", "222,b\r\n"},
-        {"byte-order mark of a kept line dropped", "\xEF\xBB\xBF" "222,b\r\n", "111", "222,b\r\n"},
+        {"byte-order mark dropped", kBom + "111,a\r\n222,b\r\n", "111", "222,b\r\n"},
+        {"byte-order mark of a kept line dropped", kBom + "222,b\r\n", "111", "222,b\r\n"},
     };
     for (const Case& c : cases) {
         const std::string line = std::string(c.code) + ",NEW";
@@ -149,6 +152,73 @@ TEST_F(ExportSave, UnreadableFileWritesNothing) {
     EXPECT_NE(r.detail.find("itmdi.txt"), std::string::npos) << r.detail;
     EXPECT_TRUE(fs::is_directory(main));
     EXPECT_FALSE(fs::exists(drive.path() / "Rez"));
+}
+
+// Whatever stands under the name and cannot be read is not taken as a missing file.
+TEST_F(ExportSave, NameThatCannotBeReadWritesNothing) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+    } cases[] = {
+        {"link in a loop", [](const fs::path& p) { fs::create_symlink(p.filename(), p); }},
+        {"link to nowhere", [](const fs::path& p) { fs::create_symlink("gone.txt", p); }},
+        {"pipe", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }},
+        {"device", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempDir d;
+        const fs::path name = d.path() / "itmdi.txt";
+        c.make(name);
+        const ExportEntry e{"19", "19,x"};
+        const auto r =
+            itmexport::saveExportFile(d.path().string() + "/", std::span<const ExportEntry>(&e, 1));
+        EXPECT_FALSE(r.saved);
+        EXPECT_NE(r.detail.find("Nu se poate citi " + name.string()), std::string::npos) << r.detail;
+        EXPECT_EQ(names(d.path()), std::vector<std::string>{"itmdi.txt"});
+        EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(name)));
+    }
+}
+
+// A flush to the medium that fails, of a file or of its folder after the rename, is
+// reported; the files stand as far as the save got, with no temporary file left.
+TEST_F(ExportSave, FailedFlushIsReported) {
+    const std::string before = "222,b\r\n", after = "222,b\r\n19,x\r\n";
+    struct Case {
+        std::string failing;  // what the flush refuses
+        std::string main, copy;
+    } cases[] = {
+        {root + "itmdi.txt", before, "stale\r\n"},
+        {root, after, "stale\r\n"},
+        {root + "Rez/itmdi.txt", after, "stale\r\n"},
+        {root + "Rez/", after, after},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failing);
+        spit(main, before);
+        fs::create_directories(copy.parent_path());
+        spit(copy, "stale\r\n");
+        std::vector<std::string> flushed;
+        const ExportEntry e{"19", "19,x"};
+        const auto r = itmexport::saveExportFile(root, std::span<const ExportEntry>(&e, 1), {},
+                                                 [&](int fd, const std::string& path) {
+                                                     flushed.push_back(path);
+                                                     return path == c.failing ? EIO : 0;
+                                                 });
+        EXPECT_FALSE(r.saved);
+        EXPECT_NE(r.detail.find(std::strerror(EIO)), std::string::npos) << r.detail;
+        EXPECT_EQ(flushed.back(), c.failing) << "nothing is flushed after the failure";
+        EXPECT_EQ(slurp(main), c.main);
+        EXPECT_EQ(slurp(copy), c.copy);
+        EXPECT_EQ(names(drive.path()), (std::vector<std::string>{"Rez", "itmdi.txt"}));
+        EXPECT_EQ(names(drive.path() / "Rez"), std::vector<std::string>{"itmdi.txt"});
+    }
+    // A file system that cannot flush a folder is no failure.
+    const ExportEntry e{"19", "19,x"};
+    EXPECT_TRUE(itmexport::saveExportFile(
+                    root, std::span<const ExportEntry>(&e, 1), {},
+                    [](int, const std::string& path) { return path.ends_with('/') ? EINVAL : 0; })
+                    .saved);
 }
 
 TEST_F(ExportSave, UnwritableDriveStopsBeforeTheCopy) {
