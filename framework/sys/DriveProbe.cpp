@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -15,29 +16,49 @@ namespace sys {
 
 namespace {
 
-// The whole of a small file, or the empty text when it cannot be read.
-std::string readSmallFile(const std::string& path) {
-    std::string out;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return out;
-    char buf[16384];
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n > 0) {
-            out.append(buf, static_cast<size_t>(n));
-        } else if (n == 0 || errno != EINTR) {
-            break;
+// The whole of a small regular file: "" when nothing stands under the name, nothing
+// (nullopt) when it cannot be read, is larger than `cap`, or is no regular file: an
+// attribute that is a pipe would block the scan, one that is /dev/zero never ends.
+// sysfs attributes and the files of /proc are regular files.
+std::optional<std::string> readSmallFile(const std::string& path, size_t cap) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return std::string();
+        return std::nullopt;
+    }
+    std::optional<std::string> out;
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        out.emplace();
+        char buf[4096];
+        for (;;) {
+            const ssize_t n = ::read(fd, buf, sizeof buf);
+            if (n > 0) {
+                out->append(buf, static_cast<size_t>(n));
+                if (out->size() > cap) {
+                    out.reset();
+                    break;
+                }
+            } else if (n == 0) {
+                break;
+            } else if (errno != EINTR) {
+                out.reset();
+                break;
+            }
         }
     }
     ::close(fd);
     return out;
 }
 
-// The first line of an attribute file, without its line feed.
-std::string readAttribute(const std::string& path) {
-    std::string s = readSmallFile(path);
-    const size_t nl = s.find('\n');
-    if (nl != std::string::npos) s.resize(nl);
+// The first line of an attribute file, without its line feed; nothing when the
+// attribute is odd (see readSmallFile). A sysfs attribute holds at most a page.
+std::optional<std::string> readAttribute(const std::string& path) {
+    std::optional<std::string> s = readSmallFile(path, 4096);
+    if (s) {
+        const size_t nl = s->find('\n');
+        if (nl != std::string::npos) s->resize(nl);
+    }
     return s;
 }
 
@@ -147,11 +168,15 @@ std::string decodeMountPath(const std::string& field) {
 LinuxDriveProbe::LinuxDriveProbe(std::string procRoot, std::string sysRoot)
     : procRoot_(std::move(procRoot)), sysRoot_(std::move(sysRoot)) {}
 
-std::vector<Drive> LinuxDriveProbe::drives() {
-    const std::vector<MountEntry> mounts = parseMountInfo(readSmallFile(procRoot_ + "/self/mountinfo"));
+std::vector<Drive> LinuxDriveProbe::drives() try {
+    // mountinfo is a regular file of /proc; thousands of mounts stay far below the cap.
+    const std::vector<MountEntry> mounts =
+        parseMountInfo(readSmallFile(procRoot_ + "/self/mountinfo", 64u << 20).value_or(std::string()));
 
     // One look at sysfs per device number; anonymous devices (major 0: proc, tmpfs,
-    // network file systems) have no entry there.
+    // network file systems) have no entry there. An entry that is odd in any way (a
+    // link leading outside the devices, an attribute that cannot be read as a small
+    // file) is not a removable drive.
     auto describe = [this](const std::string& dev) {
         Device d;
         if (dev.starts_with("0:")) return d;
@@ -162,26 +187,43 @@ std::vector<Drive> LinuxDriveProbe::drives() {
         std::string_view t(target, static_cast<size_t>(n));
         // The link is relative to dev/block: "../../devices/...".
         std::string path = normalised(t.starts_with('/') ? std::string(t) : "/dev/block/" + std::string(t));
-        if (path.find("/virtual/") != std::string::npos) return d;  // loop, device mapper, ram, zram
+        auto aDevice = [](const std::string& p) { return p.starts_with("/devices/") && p.size() > 9; };
+        if (!aDevice(path) || path.find("/virtual/") != std::string::npos) return d;  // loop, dm, ram, zram
         if (exists(sysRoot_ + path + "/partition")) path.resize(path.rfind('/'));
+        if (!aDevice(path)) return d;
         d.disk = path;
         const std::string_view name = std::string_view(path).substr(path.rfind('/') + 1);
         if (name.starts_with("fd")) {
             d.kind = DriveKind::Diskette;
             d.offered = true;
-        } else if (name.starts_with("sr") && readAttribute(sysRoot_ + path + "/device/type") == "5") {
-            d.kind = DriveKind::Optical;
-            d.offered = true;
-        } else {
-            d.kind = DriveKind::Removable;
-            d.offered = readAttribute(sysRoot_ + path + "/removable") == "1" || hotplugAncestor(path);
+            return d;
         }
+        if (name.starts_with("sr")) {
+            const std::optional<std::string> type = readAttribute(sysRoot_ + path + "/device/type");
+            if (!type) return d;
+            if (*type == "5") {
+                d.kind = DriveKind::Optical;
+                d.offered = true;
+                return d;
+            }
+        }
+        const std::optional<std::string> removable = readAttribute(sysRoot_ + path + "/removable");
+        if (!removable) return d;
+        d.kind = DriveKind::Removable;
+        d.offered = *removable == "1" || hotplugAncestor(path);
         return d;
+    };
+    auto describeSafely = [&](const std::string& dev) {
+        try {
+            return describe(dev);
+        } catch (const std::exception&) {
+            return Device();
+        }
     };
 
     std::string systemDisk;
     for (const MountEntry& m : mounts)
-        if (m.mountPoint == "/") systemDisk = describe(m.dev).disk;
+        if (m.mountPoint == "/") systemDisk = describeSafely(m.dev).disk;
 
     std::vector<Drive> out;
     std::vector<std::pair<std::string, Device>> seen;
@@ -189,7 +231,7 @@ std::vector<Drive> LinuxDriveProbe::drives() {
         // A bind mount of a folder inside a volume is not a drive of its own.
         if (m.root != "/" || m.dev.starts_with("0:")) continue;
         auto it = std::find_if(seen.begin(), seen.end(), [&](const auto& s) { return s.first == m.dev; });
-        if (it == seen.end()) it = seen.insert(seen.end(), {m.dev, describe(m.dev)});
+        if (it == seen.end()) it = seen.insert(seen.end(), {m.dev, describeSafely(m.dev)});
         const Device& d = it->second;
         if (!d.offered || d.disk == systemDisk) continue;
         std::string root = m.mountPoint;
@@ -198,6 +240,8 @@ std::vector<Drive> LinuxDriveProbe::drives() {
             out.push_back({std::move(root), d.kind});
     }
     return out;
+} catch (const std::exception&) {
+    return {};  // out of memory: a system that cannot be asked has no drives
 }
 
 }  // namespace sys

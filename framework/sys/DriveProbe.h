@@ -36,7 +36,10 @@ class DriveProbe {
 // passes through a USB, MMC (card reader) or FireWire device, as lsblk's HOTPLUG
 // column decides; sr* with SCSI type 5 is optical, fd* a diskette. Network and
 // virtual file systems have no block device and never appear, and neither does the
-// disk that holds the system's root file system.
+// disk that holds the system's root file system (any of its partitions). An entry
+// that is odd in any way (a link leading outside sysfs's devices, an attribute that is
+// no small regular file, such as a pipe or a link to /dev/zero) is no removable drive:
+// the scan neither blocks nor throws.
 class LinuxDriveProbe : public DriveProbe {
   public:
     explicit LinuxDriveProbe(std::string procRoot = "/proc", std::string sysRoot = "/sys");
