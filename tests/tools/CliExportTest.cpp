@@ -103,6 +103,29 @@ TEST_F(CliExport, DuplicatedCodeWritesNothing) {
     EXPECT_EQ(run(cli::cmdExport, {"2", "--to", dir, "--db", db.path}).status, 0);
 }
 
+// Nothing to export is said as print-all says nothing to print: on standard error, exit status 1.
+TEST_F(CliExport, EmptyDatabaseWritesNothing) {
+    db.exec("delete from firme");
+    const ExportRun r = run(cli::cmdExportAll, {"--to", dir, "--db", db.path});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "Nu exista nicio firma in baza de date; nu a fost scris nimic.\n");
+    EXPECT_TRUE(fs::is_empty(drive.path()));
+}
+
+// A database that cannot be opened: its path and the reason, exit status 2, as print says it.
+TEST_F(CliExport, DatabaseThatCannotBeOpened) {
+    const std::string missing = drive.file("nu-exista.itm");
+    for (auto command : {cli::cmdExport, cli::cmdExportAll}) {
+        cli::Args args{"--to", dir, "--db", missing};
+        if (command == cli::cmdExport) args.push_back("30");
+        const ExportRun r = run(command, args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_TRUE(r.err.starts_with("Baza de date " + missing + " nu poate fi deschisa: ")) << r.err;
+    }
+    EXPECT_TRUE(fs::is_empty(drive.path()));
+}
+
 TEST_F(CliExport, FailedWriteIsStatusTwo) {
     for (const std::string& target : {dir + "/missing-folder", std::string("/proc")}) {
         const ExportRun r = run(cli::cmdExport, {"30", "--to", target, "--db", db.path});

@@ -67,6 +67,7 @@ TEST_F(CliTemplate, SaysWhatFailed) {
         cli::Args args;
         const char* err;  // a part of what is written to the error stream
         bool pdfWritten;
+        int status = 1;
     } cases[] = {
         {"template refused",
          {bad, "--pdf", pdf, "--db", dbPath},
@@ -79,7 +80,8 @@ TEST_F(CliTemplate, SaysWhatFailed) {
         {"no database",
          {sample, "--pdf", pdf, "--db", dir.file("nu-exista.itm")},
          "nu poate fi deschisa",
-         false},
+         false,
+         2},
         {"no template",
          {dir.file("nu-exista.xml"), "--pdf", pdf, "--db", dbPath},
          "fisierul nu poate fi deschis",
@@ -93,7 +95,7 @@ TEST_F(CliTemplate, SaysWhatFailed) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove(pdf);
         const TemplateRun r = runTemplate(c.args);
-        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.status, c.status);
         EXPECT_EQ(r.out, "");
         EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
         EXPECT_EQ(std::filesystem::exists(pdf), c.pdfWritten);

@@ -16,31 +16,14 @@ namespace cli {
 
 namespace {
 
-// Removes "--to DIR" (or "--to=DIR") and returns DIR with a trailing "/".
+// The "--to DIR" every export needs; DIR with a trailing "/".
 std::string takeToOption(Args& args, const char* command) {
-    std::string dir;
-    bool given = false;
-    for (size_t i = 0; i < args.size();) {
-        std::string value;
-        if (args[i] == "--to") {
-            if (i + 1 >= args.size()) throw UsageError{"--to cere dosarul in care se scrie itmdi.txt"};
-            value = args[i + 1];
-            args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
-        } else if (args[i].starts_with("--to=")) {
-            value = args[i].substr(5);
-            args.erase(args.begin() + static_cast<long>(i));
-        } else {
-            ++i;
-            continue;
-        }
-        if (given) throw UsageError{"--to este dat de doua ori; dati un singur dosar"};
-        if (value.empty()) throw UsageError{"dosarul dat cu --to este gol"};
-        dir = value;
-        given = true;
-    }
-    if (!given) throw UsageError{std::string(command) + " cere dosarul de scriere: --to DOSAR"};
-    if (!dir.ends_with('/')) dir += '/';
-    return dir;
+    static const ValueOption to{"--to", "--to cere dosarul in care se scrie itmdi.txt",
+                                "--to este dat de doua ori; dati un singur dosar", "dosarul dat cu --to este gol"};
+    std::optional<std::string> dir = takeOption(args, to);
+    if (!dir) throw UsageError{std::string(command) + " cere dosarul de scriere: --to DOSAR"};
+    if (!dir->ends_with('/')) *dir += '/';
+    return *dir;
 }
 
 // The export file and its copy must not be the database.
@@ -86,7 +69,9 @@ int cmdExport(const Args& argsIn, std::ostream& out, std::ostream& err) {
                                       : "argument necunoscut: " + args[0]};
     const std::string& code = args[0];
 
-    store::Tdm dm(db);
+    const std::unique_ptr<store::Tdm> module = openDatabase(db, err);
+    if (!module) return kCannotOpenStatus;
+    store::Tdm& dm = *module;
     if (!dm.qryFirme.locate("cui", db::Value(code), {false, false})) {
         err << "Firma cu codul fiscal " << code << " nu exista in baza de date.\n";
         return 1;
@@ -112,8 +97,9 @@ int cmdExportAll(const Args& argsIn, std::ostream& out, std::ostream& err) {
     if (!args.empty()) throw UsageError{"argument necunoscut: " + args[0]};
     refuseExportOverDatabase(dir, db);
 
-    store::Tdm dm(db);
-    db::RecordSet& rs = dm.qryFirme;
+    const std::unique_ptr<store::Tdm> module = openDatabase(db, err);
+    if (!module) return kCannotOpenStatus;
+    db::RecordSet& rs = module->qryFirme;
     const itmexport::ExportColumns columns(rs);
     const int cui = rs.fieldByName("cui").index();
     if (const auto duplicates = store::duplicateCodes(rs); !duplicates.empty())
@@ -133,9 +119,10 @@ int cmdExportAll(const Args& argsIn, std::ostream& out, std::ostream& err) {
             return 1;
         }
     }
+    // Nothing to do is reported as print-all does: on standard error, exit status 1.
     if (entries.empty()) {
-        out << "Nu exista nicio firma in baza de date; nu a fost scris nimic.\n";
-        return 0;
+        err << "Nu exista nicio firma in baza de date; nu a fost scris nimic.\n";
+        return 1;
     }
     return save(dir, entries, out, err);
 }

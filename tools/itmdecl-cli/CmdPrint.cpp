@@ -3,8 +3,7 @@
 // The printed declaration as PDF, through the very layouts the window previews.
 #include <unistd.h>
 
-#include <QGuiApplication>
-#include <cstdio>
+#include <QString>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -15,63 +14,15 @@
 #include "framework/report/PdfOutput.h"
 #include "print/Listare.h"
 #include "print/PdfExport.h"
+#include "store/Amounts.h"
 #include "store/Tdm.h"
 
 namespace cli {
 
 namespace {
 
-// Fonts need Qt's GUI application; the tool has no window, so it runs on the offscreen
-// platform unless the caller chose one.
-void ensureGuiApplication() {
-    if (QCoreApplication::instance()) return;
-    // Qt's own notices (a missing XDG_RUNTIME_DIR, say) are not the tool's messages: only
-    // Qt's errors reach standard error.
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
-        if (type == QtCriticalMsg || type == QtFatalMsg) fprintf(stderr, "%s\n", qPrintable(message));
-    });
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "itmdecl-cli";
-    static char* argv[] = {name, nullptr};
-    static std::unique_ptr<QGuiApplication> app(new QGuiApplication(argc, argv));
-}
-
-// Removes "OPTION VALUE" (or OPTION=VALUE) from the arguments and returns VALUE, or nothing.
-std::optional<std::string> takeOption(Args& args, const std::string& option) {
-    std::optional<std::string> value;
-    for (size_t i = 0; i < args.size();) {
-        std::string v;
-        if (args[i] == option) {
-            if (i + 1 >= args.size()) throw UsageError{option + " cere o valoare"};
-            v = args[i + 1];
-            args.erase(args.begin() + i, args.begin() + i + 2);
-        } else if (args[i].starts_with(option + "=")) {
-            v = args[i].substr(option.size() + 1);
-            args.erase(args.begin() + i);
-        } else {
-            ++i;
-            continue;
-        }
-        if (value) throw UsageError{option + " este dat de doua ori"};
-        if (v.empty()) throw UsageError{"valoarea data cu " + option + " este goala"};
-        value = v;
-    }
-    return value;
-}
-
 QString q(const std::string& s) {
     return QString::fromStdString(s);
-}
-
-// The data module over the database, or a message naming the database (nullptr).
-std::unique_ptr<store::Tdm> openDatabase(const std::string& path, std::ostream& err) {
-    try {
-        return std::make_unique<store::Tdm>(path);
-    } catch (const db::DatabaseError& e) {
-        err << "Baza de date " << path << " nu poate fi deschisa: " << e.what() << "\n";
-        return nullptr;
-    }
 }
 
 }  // namespace
@@ -79,7 +30,7 @@ std::unique_ptr<store::Tdm> openDatabase(const std::string& path, std::ostream& 
 int cmdPrint(const Args& argsIn, std::ostream& out, std::ostream& err) {
     Args args = argsIn;
     const std::string dbPath = takeDbOption(args);
-    const std::optional<std::string> pdf = takeOption(args, "--pdf");
+    const std::optional<std::string> pdf = takeOption(args, valueOption("--pdf"));
     if (!pdf) throw UsageError{"lipseste --pdf FISIER"};
     if (args.empty()) throw UsageError{"lipseste codul fiscal"};
     if (args.size() > 1) throw UsageError{"argument necunoscut: " + args[1]};
@@ -88,7 +39,7 @@ int cmdPrint(const Args& argsIn, std::ostream& out, std::ostream& err) {
 
     ensureGuiApplication();
     const std::unique_ptr<store::Tdm> tdm = openDatabase(dbPath, err);
-    if (!tdm) return 2;
+    if (!tdm) return kCannotOpenStatus;
     store::Tdm& dm = *tdm;
     itmprint::Reports reports(dm);
     try {
@@ -99,6 +50,9 @@ int cmdPrint(const Args& argsIn, std::ostream& out, std::ostream& err) {
     } catch (const report::OutputError& e) {
         err << e.what() << "\n";
         return 2;
+    } catch (const store::AmountError& e) {
+        err << e.what() << "\nDeclaratia nu a fost scrisa.\n";
+        return 1;
     }
     out << "Declaratia " << code << " a fost scrisa in " << *pdf << ".\n";
     return 0;
@@ -107,8 +61,8 @@ int cmdPrint(const Args& argsIn, std::ostream& out, std::ostream& err) {
 int cmdPrintAll(const Args& argsIn, std::ostream& out, std::ostream& err) {
     Args args = argsIn;
     const std::string dbPath = takeDbOption(args);
-    const std::optional<std::string> dir = takeOption(args, "--pdf-dir");
-    const std::optional<std::string> oneFile = takeOption(args, "--one-file");
+    const std::optional<std::string> dir = takeOption(args, valueOption("--pdf-dir"));
+    const std::optional<std::string> oneFile = takeOption(args, valueOption("--one-file"));
     if (!args.empty()) throw UsageError{"argument necunoscut: " + args.front()};
     if (!dir && !oneFile) throw UsageError{"lipseste --pdf-dir DOSAR sau --one-file FISIER"};
     if (oneFile)
@@ -119,7 +73,7 @@ int cmdPrintAll(const Args& argsIn, std::ostream& out, std::ostream& err) {
 
     ensureGuiApplication();
     const std::unique_ptr<store::Tdm> tdm = openDatabase(dbPath, err);
-    if (!tdm) return 2;
+    if (!tdm) return kCannotOpenStatus;
     store::Tdm& dm = *tdm;
     if (dm.qryFirme.isEmpty()) {
         err << "Nu exista nicio declaratie in baza de date.\n";
@@ -148,6 +102,9 @@ int cmdPrintAll(const Args& argsIn, std::ostream& out, std::ostream& err) {
         if (terminal) err << "\n";
         err << e.what() << "\n";
         return 2;
+    } catch (const store::AmountError& e) {
+        err << e.what() << "\nNu a fost scrisa nicio declaratie.\n";
+        return 1;
     }
     if (oneFile)
         out << count << " declaratii scrise in " << *oneFile << ".\n";

@@ -1,7 +1,6 @@
 // itmdecl-cli template FILE --pdf OUT [--db PATH]: prints an XML template over the declaration
 // database into a PDF file, with the template printer the library offers (TFacturieru).
 #include <QDialog>
-#include <QGuiApplication>
 #include <memory>
 #include <ostream>
 
@@ -16,16 +15,6 @@
 namespace cli {
 
 namespace {
-
-// Fonts and painting need a Qt application; a command-line run has no screen to show on.
-void ensureGuiApplication() {
-    if (QCoreApplication::instance()) return;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "itmdecl-cli";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication app(argc, argv);
-}
 
 // The boxes of a print, written to the error stream; questions are answered No.
 class ConsoleDialogs : public ui::Dialogs {
@@ -60,31 +49,22 @@ std::string pages(int n) {
 int cmdTemplate(const Args& arguments, std::ostream& out, std::ostream& err) {
     Args args = arguments;
     const std::string dbPath = takeDbOption(args);
-    std::string file, pdf;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--pdf") {
-            if (i + 1 >= args.size() || args[i + 1].empty())
-                throw UsageError{"--pdf cere numele fisierului PDF"};
-            if (!pdf.empty()) throw UsageError{"--pdf este dat de doua ori"};
-            pdf = args[++i];
-        } else if (file.empty() && !args[i].empty() && args[i][0] != '-') {
-            file = args[i];
-        } else {
-            throw UsageError{"argument neasteptat: " + printable(args[i])};
-        }
+    static const ValueOption pdfOption{"--pdf", "--pdf cere numele fisierului PDF", "--pdf este dat de doua ori",
+                                       "--pdf cere numele fisierului PDF"};
+    const std::string pdf = takeOption(args, pdfOption).value_or("");
+    std::string file;
+    for (const std::string& arg : args) {
+        if (!file.empty() || arg.empty() || arg[0] == '-') throw UsageError{"argument neasteptat: " + printable(arg)};
+        file = arg;
     }
     if (file.empty()) throw UsageError{"lipseste fisierul sablon"};
     if (pdf.empty()) throw UsageError{"lipseste --pdf FISIER"};
     refuseOutputOverInput(pdf, {{dbPath, "baza de date"}, {file, "sablonul"}});
 
     ensureGuiApplication();
-    std::unique_ptr<templateprint::TDataModule> module;
-    try {
-        module = templateprint::declarationDataModule(dbPath);
-    } catch (const db::DatabaseError& e) {
-        err << "Baza de date " << dbPath << " nu poate fi deschisa: " << e.what() << '\n';
-        return 1;
-    }
+    const std::unique_ptr<templateprint::TDataModule> module = openDatabase<templateprint::TDataModule>(
+        dbPath, err, [](const std::string& path) { return templateprint::declarationDataModule(path); });
+    if (!module) return kCannotOpenStatus;
     ConsoleDialogs dialogs(err);
     templateprint::TFacturieru printer;
     printer.XMLDataFile = QString::fromStdString(file);

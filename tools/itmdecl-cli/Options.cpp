@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <QGuiApplication>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -73,28 +74,39 @@ void refuseFolderOverInput(const std::string& folder, std::initializer_list<Inpu
         if (isOutputName(it->path().filename().string())) refuseOutputOverInput(it->path().string(), inputs);
 }
 
-std::string takeDbOption(Args& args) {
-    std::string path = store::Tdm::kDatabasePath;
-    bool given = false;
-    for (size_t i = 0; i < args.size();) {
-        std::string value;
-        if (args[i] == "--db") {
-            if (i + 1 >= args.size()) throw UsageError{"--db cere calea bazei de date"};
-            value = args[i + 1];
-            args.erase(args.begin() + i, args.begin() + i + 2);
-        } else if (args[i].starts_with("--db=")) {
-            value = args[i].substr(5);
-            args.erase(args.begin() + i);
+ValueOption valueOption(std::string_view name) {
+    const std::string n(name);
+    return {name, n + " cere o valoare", n + " este dat de doua ori", "valoarea data cu " + n + " este goala"};
+}
+
+std::optional<std::string> takeOption(Args& args, const ValueOption& option) {
+    const std::string joined = std::string(option.name) + "=";
+    std::optional<std::string> value;
+    for (std::size_t i = 0; i < args.size();) {
+        std::string v;
+        if (args[i] == option.name) {
+            if (i + 1 >= args.size()) throw UsageError{option.noValue};
+            v = args[i + 1];
+            args.erase(args.begin() + static_cast<long>(i), args.begin() + static_cast<long>(i) + 2);
+        } else if (args[i].starts_with(joined)) {
+            v = args[i].substr(joined.size());
+            args.erase(args.begin() + static_cast<long>(i));
         } else {
             ++i;
             continue;
         }
-        if (given) throw UsageError{"--db este dat de doua ori; dati o singura baza de date"};
-        if (value.empty()) throw UsageError{"calea bazei de date data cu --db este goala"};
-        path = value;
-        given = true;
+        if (value) throw UsageError{option.twice};
+        if (v.empty()) throw UsageError{option.empty};
+        value = std::move(v);
     }
-    return path;
+    return value;
+}
+
+std::string takeDbOption(Args& args) {
+    static const ValueOption db{"--db", "--db cere calea bazei de date",
+                                "--db este dat de doua ori; dati o singura baza de date",
+                                "calea bazei de date data cu --db este goala"};
+    return takeOption(args, db).value_or(store::Tdm::kDatabasePath);
 }
 
 std::string printable(std::string_view text) {
@@ -152,6 +164,22 @@ std::streamsize EscapingStreambuf::xsputn(const char* data, std::streamsize coun
 
 int EscapingStreambuf::sync() {
     return target->pubsync();
+}
+
+std::unique_ptr<store::Tdm> openDatabase(const std::string& path, std::ostream& err) {
+    return openDatabase<store::Tdm>(path, err, [](const std::string& p) { return std::make_unique<store::Tdm>(p); });
+}
+
+void ensureGuiApplication() {
+    if (QCoreApplication::instance()) return;
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "%s\n", qPrintable(message));
+    });
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "itmdecl-cli";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication app(argc, argv);
 }
 
 int finishOutput(std::ostream& out, std::ostream& err, int status) {

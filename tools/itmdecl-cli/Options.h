@@ -3,7 +3,10 @@
 #pragma once
 
 #include <iosfwd>
+#include <ostream>
+#include <functional>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <streambuf>
@@ -11,8 +14,29 @@
 #include <string_view>
 
 #include "Commands.h"
+#include "framework/db/Errors.h"
+
+namespace store {
+class Tdm;
+}
 
 namespace cli {
+
+// One option that takes a value ("--to DIR" or "--to=DIR"), with the words its usage errors use.
+struct ValueOption {
+    std::string_view name;     // "--to"
+    std::string noValue;       // "--to" last, without its value
+    std::string twice;         // given more than once
+    std::string empty;         // given with an empty value
+};
+
+// The option with generic messages: "--pdf cere o valoare", "--pdf este dat de doua ori",
+// "valoarea data cu --pdf este goala".
+ValueOption valueOption(std::string_view name);
+
+// Removes the option (both spellings, anywhere among the arguments) and returns its value, or
+// nothing when it is absent. Throws UsageError with the option's own words.
+std::optional<std::string> takeOption(Args& args, const ValueOption& option);
 
 // Removes "--db PATH" (or "--db=PATH") from the arguments and returns PATH, or the default
 // data/date.itm of the working directory. Throws UsageError for "--db" without a path, an empty
@@ -69,9 +93,36 @@ class EscapingStreambuf : public std::streambuf {
     bool leadPending = false;  // a 0xC2 byte waits for the byte that decides whether it is a C1 control
 };
 
+// The data module over the database at `path`; when the database cannot be opened, a message
+// naming it and the reason ("Baza de date PATH nu poate fi deschisa: ...") and nullptr: the
+// command then ends with exit status 2. `open` makes the module (store::Tdm by default).
+template <typename Module>
+std::unique_ptr<Module> openDatabase(const std::string& path, std::ostream& err,
+                                     const std::function<std::unique_ptr<Module>(const std::string&)>& open);
+std::unique_ptr<store::Tdm> openDatabase(const std::string& path, std::ostream& err);
+
+// Exit status of a database that cannot be opened.
+inline constexpr int kCannotOpenStatus = 2;
+
+// The Qt application the commands that draw (fonts, PDF) need, on the offscreen platform unless
+// the caller chose one; Qt's own notices (a missing XDG_RUNTIME_DIR, say) do not reach standard
+// error, only its errors. Made once, on first use.
+void ensureGuiApplication();
+
 // After a command: flushes `out` and, when anything written to it was lost (a full disk, a closed
 // descriptor), says so on `err` and returns a failure status (2 unless `status` is one already);
 // otherwise returns `status`.
 int finishOutput(std::ostream& out, std::ostream& err, int status);
+
+template <typename Module>
+std::unique_ptr<Module> openDatabase(const std::string& path, std::ostream& err,
+                                     const std::function<std::unique_ptr<Module>(const std::string&)>& open) {
+    try {
+        return open(path);
+    } catch (const db::DatabaseError& e) {
+        err << "Baza de date " << printable(path) << " nu poate fi deschisa: " << printable(e.what()) << "\n";
+        return nullptr;
+    }
+}
 
 }  // namespace cli
