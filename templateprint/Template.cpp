@@ -1,6 +1,7 @@
 #include "templateprint/Template.h"
 
 #include <QFile>
+#include <QHash>
 #include <QSet>
 #include <cctype>
 #include <optional>
@@ -13,14 +14,14 @@ namespace templateprint {
 
 namespace {
 
-std::optional<int> parseInt(const QString& text) {
+std::optional<int> parseInt(QStringView text) {
     bool ok = false;
     const int v = text.trimmed().toInt(&ok, 10);
     if (!ok) return std::nullopt;
     return v;
 }
 
-std::optional<double> parseNumber(const QString& text) {
+std::optional<double> parseNumber(QStringView text) {
     bool ok = false;
     const double v = text.trimmed().toDouble(&ok);
     if (!ok) return std::nullopt;
@@ -28,10 +29,10 @@ std::optional<double> parseNumber(const QString& text) {
 }
 
 // A value inside a message: quoted, and cut short when it is long.
-QString quoted(const QString& s) {
+QString quoted(QStringView s) {
     constexpr qsizetype kShown = 60;
-    if (s.size() <= kShown) return QLatin1Char('"') + s + QLatin1Char('"');
-    return QLatin1Char('"') + s.left(kShown) + QStringLiteral("...\"");
+    if (s.size() <= kShown) return QStringLiteral("\"%1\"").arg(s);
+    return QStringLiteral("\"%1...\"").arg(s.left(kShown));
 }
 
 // Reads one template; every fault is a TemplateError at the line of the node at fault.
@@ -50,12 +51,12 @@ class Reader {
             if (d.query && !d.query->active()) d.query->open();
         summed_.assign(dataSets_.size(), {});
         for (int doc = tree_.firstChild(root); doc >= 0; doc = tree_.nextSibling(doc)) {
-            const QString* implicit = tree_.findAttribute(doc, u"implicit");
+            const std::optional<QStringView> implicit = tree_.findAttribute(doc, u"implicit");
             if (!implicit) continue;
             const std::optional<bool> on = parseBoolean(*implicit);
             if (!on) {
                 t.stopsEarly = true;
-                t.stopLine = tree_.node(doc).line;
+                t.stopLine = tree_.line(doc);
                 t.stopReason =
                     QStringLiteral("atributul implicit=%1 nu este true sau false").arg(quoted(*implicit));
                 break;
@@ -69,15 +70,29 @@ class Reader {
 
   private:
     [[noreturn]] void fail(int node, const QString& reason) const {
-        throw TemplateError(file_, tree_.node(node).line, reason);
+        throw TemplateError(file_, tree_.line(node), reason);
     }
-    QString elementName(int node) const {
-        return QLatin1Char('<') + tree_.node(node).name + QLatin1Char('>');
+    // Arrays of sections and elements are sized once: grown by doubling, a section of a
+    // million elements would stand in memory twice while it moves.
+    std::size_t childCount(int node) const {
+        std::size_t n = 0;
+        for (int c = tree_.firstChild(node); c >= 0; c = tree_.nextSibling(c))
+            ++n;
+        return n;
     }
+    // Names come again and again (every element of a list): each distinct one is kept once and
+    // shared, up to a bound beyond which a file of ever new names gets a copy per element.
+    QString nameOf(int node) {
+        QString name = tree_.name(node);
+        if (const auto it = names_.constFind(name); it != names_.cend()) return *it;
+        if (names_.size() < 4096) names_.insert(name, name);
+        return name;
+    }
+    QString elementName(int node) const { return QLatin1Char('<') + tree_.name(node) + QLatin1Char('>'); }
 
     // An integer attribute between lo and hi; `fallback` when it is missing (required: none).
     int intAttribute(int node, const char16_t* name, int lo, int hi, std::optional<int> fallback) const {
-        const QString* v = tree_.findAttribute(node, name);
+        const std::optional<QStringView> v = tree_.findAttribute(node, name);
         if (!v) {
             if (fallback) return *fallback;
             fail(node, QStringLiteral("elementul %1 nu are atributul %2")
@@ -94,7 +109,7 @@ class Reader {
     }
 
     bool boolAttribute(int node, const char16_t* name) const {
-        const QString* v = tree_.findAttribute(node, name);
+        const std::optional<QStringView> v = tree_.findAttribute(node, name);
         if (!v) return false;
         const std::optional<bool> b = parseBoolean(*v);
         if (!b)
@@ -104,7 +119,7 @@ class Reader {
     }
 
     int dataSetAttribute(int node, int inherited) const {
-        const QString* v = tree_.findAttribute(node, u"date");
+        const std::optional<QStringView> v = tree_.findAttribute(node, u"date");
         if (!v) return inherited;
         for (std::size_t i = 0; i < dataSets_.size(); ++i)
             if (dataSets_[i].name == *v) return int(i);
@@ -113,8 +128,8 @@ class Reader {
 
     Document document(int node) {
         Document d;
-        d.name = tree_.node(node).name;
-        d.line = tree_.node(node).line;
+        d.name = nameOf(node);
+        d.line = tree_.line(node);
         const QString orientation = tree_.attribute(node, u"orientare");
         if (orientation == QLatin1String("peisaj"))
             d.pageMm = QSizeF(297.0, 210.0);
@@ -125,6 +140,7 @@ class Reader {
         pageH_ = int(d.pageMm.height() * 10 + 0.5);
         d.topMargin = intAttribute(node, u"margineSus", 0, pageH_ / 2, 100);
         d.bottomMargin = intAttribute(node, u"margineJos", 0, pageH_ / 2, 100);
+        d.sections.reserve(childCount(node));
         for (int s = tree_.firstChild(node); s >= 0; s = tree_.nextSibling(s))
             d.sections.push_back(section(s));
         return d;
@@ -132,10 +148,11 @@ class Reader {
 
     Section section(int node) {
         Section s;
-        s.name = tree_.node(node).name;
-        s.line = tree_.node(node).line;
+        s.name = nameOf(node);
+        s.line = tree_.line(node);
         s.dataSet = dataSetAttribute(node, -1);
         s.step = intAttribute(node, u"pas", 1, pageH_, 50);
+        s.elements.reserve(childCount(node));
         for (int e = tree_.firstChild(node); e >= 0; e = tree_.nextSibling(e)) {
             s.elements.push_back(element(e, s.dataSet));
             if (s.elements.back().kind == ElementKind::Repeated) {
@@ -154,9 +171,9 @@ class Reader {
 
     Element element(int node, int sectionDataSet) {
         Element e;
-        e.name = tree_.node(node).name;
-        e.line = tree_.node(node).line;
-        const QString* kind = tree_.findAttribute(node, u"tip");
+        e.name = nameOf(node);
+        e.line = tree_.line(node);
+        const std::optional<QStringView> kind = tree_.findAttribute(node, u"tip");
         if (!kind) fail(node, QStringLiteral("elementul %1 nu are atributul tip").arg(elementName(node)));
         if (*kind == QLatin1String("static"))
             e.kind = ElementKind::Static;
@@ -171,13 +188,13 @@ class Reader {
         e.width = intAttribute(node, u"latime", 0, pageW_ - e.x, 0);
         e.height = intAttribute(node, u"inaltime", 0, pageH_ - e.y, 0);
 
-        if (const QString* family = tree_.findAttribute(node, u"font")) {
+        if (const std::optional<QStringView> family = tree_.findAttribute(node, u"font")) {
             if (family->trimmed().isEmpty())
                 fail(node,
                      QStringLiteral("atributul font al elementului %1 este gol").arg(elementName(node)));
-            e.font.family = family->trimmed();
+            e.font.family = family->trimmed().toString();
         }
-        if (const QString* size = tree_.findAttribute(node, u"marime")) {
+        if (const std::optional<QStringView> size = tree_.findAttribute(node, u"marime")) {
             const std::optional<double> pt = parseNumber(*size);
             if (!pt || *pt < 1 || *pt > 200)
                 fail(node, QStringLiteral("atributul marime=%1 trebuie sa fie un numar intre 1 si 200")
@@ -200,23 +217,23 @@ class Reader {
                  QStringLiteral("elementul %1 cu chenar nu are atributul latime").arg(elementName(node)));
 
         e.dataSet = dataSetAttribute(node, sectionDataSet);
-        const QString* text = tree_.findAttribute(node, u"text");
-        const QString* field = tree_.findAttribute(node, u"camp");
-        const QString* formula = tree_.findAttribute(node, u"formula");
-        if (int(text != nullptr) + int(field != nullptr) + int(formula != nullptr) > 1)
+        const std::optional<QStringView> text = tree_.findAttribute(node, u"text");
+        const std::optional<QStringView> field = tree_.findAttribute(node, u"camp");
+        const std::optional<QStringView> formula = tree_.findAttribute(node, u"formula");
+        if (int(text.has_value()) + int(field.has_value()) + int(formula.has_value()) > 1)
             fail(node,
                  QStringLiteral("elementul %1 poate avea doar unul din atributele text, camp si formula")
                      .arg(elementName(node)));
         if (text) {
             e.content = ContentKind::Text;
-            e.text = *text;
+            e.text = text->toString();
         } else if (field) {
             e.content = ContentKind::Field;
-            e.text = *field;
-            e.column = column(node, e.dataSet, *field);
+            e.text = field->toString();
+            e.column = column(node, e.dataSet, e.text);
         } else if (formula) {
             e.content = ContentKind::Formula;
-            e.text = *formula;
+            e.text = formula->toString();
             compile(node, e);
         } else if (!e.frame) {
             fail(node,
@@ -241,6 +258,7 @@ class Reader {
     // The variables a formula may read, limited to the names that occur in it.
     void compile(int node, Element& e) {
         const std::string formula = e.text.toStdString();
+        const auto f = std::make_shared<CompiledFormula>();
         QSet<QString> words;
         for (std::size_t i = 0; i < formula.size();) {
             const unsigned char c = static_cast<unsigned char>(formula[i]);
@@ -261,8 +279,8 @@ class Reader {
             const QString key = name.toUpper();
             if (!words.contains(key) || taken.contains(key)) return;
             taken.insert(key);
-            e.varNames.push_back(name.toStdString());
-            e.vars.push_back(source);
+            f->varNames.push_back(name.toStdString());
+            f->vars.push_back(source);
         };
         if (e.dataSet >= 0) {
             db::TReadOnlyQuery& q = *dataSets_[std::size_t(e.dataSet)].query;
@@ -271,27 +289,28 @@ class Reader {
             for (int c = 0; c < q.fieldCount(); ++c) {
                 const QString name =
                     QString::fromLatin1(kSumPrefix) + QString::fromStdString(q.fieldByNumber(c + 1).name());
-                const std::size_t before = e.vars.size();
+                const std::size_t before = f->vars.size();
                 add(name, {VarSource::Sum, c});
-                if (e.vars.size() != before) summed_[std::size_t(e.dataSet)].insert(c);
+                if (f->vars.size() != before) summed_[std::size_t(e.dataSet)].insert(c);
             }
             add(QString::fromLatin1(kRowNumberVar), {VarSource::RowNumber, -1});
         }
         add(QString::fromLatin1(kPageNumberVar), {VarSource::PageNumber, -1});
-        if (e.varNames.size() > 255)
+        if (f->varNames.size() > 255)
             fail(node, QStringLiteral("formula elementului %1 foloseste mai mult de 255 de variabile")
                            .arg(elementName(node)));
-        if (e.varNames.empty()) engine_.LoadProgram(std::string(1, '\0'), {});
+        if (f->varNames.empty()) engine_.LoadProgram(std::string(1, '\0'), {});
         try {
-            if (!engine_.Test(formula, int(e.varNames.size()), e.varNames))
+            if (!engine_.Test(formula, int(f->varNames.size()), f->varNames))
                 fail(node, QStringLiteral("formula %1 este gresita: %2 (pozitia %3)")
                                .arg(quoted(e.text), QString::fromStdString(engine_.ErrString()))
                                .arg(engine_.GetPos()));
-            e.program = engine_.Compile(formula, int(e.varNames.size()), e.varNames);
+            f->program = engine_.Compile(formula, int(f->varNames.size()), f->varNames);
         } catch (const FormulaException& ex) {
             fail(node, QStringLiteral("formula %1 este gresita: %2")
                            .arg(quoted(e.text), QString::fromUtf8(ex.what())));
         }
+        e.formula = f;
     }
 
     const XmlTree& tree_;
@@ -299,13 +318,14 @@ class Reader {
     const std::vector<DataSetRef>& dataSets_;
     TFormulaEngine& engine_;
     std::vector<std::set<int>> summed_;
+    QHash<QString, QString> names_;
     int pageW_ = 2100, pageH_ = 2970;
 };
 
 }  // namespace
 
-std::optional<bool> parseBoolean(const QString& text) {
-    const QString t = text.trimmed();
+std::optional<bool> parseBoolean(QStringView text) {
+    const QStringView t = text.trimmed();
     if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return true;
     if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) return false;
     bool ok = false;

@@ -9,6 +9,7 @@
 
 #include <QSizeF>
 #include <QString>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,6 +42,13 @@ struct VarSource {
     int column = -1;  // 0-based column of the element's data set (Column, Sum)
 };
 
+// A formula compiled for an element, with the variables it reads in the program's order.
+struct CompiledFormula {
+    std::string program;
+    StringArray varNames;
+    std::vector<VarSource> vars;
+};
+
 struct Element {
     QString name;
     int line = 0;
@@ -51,12 +59,11 @@ struct Element {
     report::Align align = report::Align::Left;
     bool frame = false;  // a box of width x height (a line when height is 0)
     ContentKind content = ContentKind::None;
-    QString text;         // the fixed text, or the formula as written
-    int dataSet = -1;     // index among the data sets; -1 for none
-    int column = -1;      // the field, 0-based, for ContentKind::Field
-    std::string program;  // the compiled formula
-    StringArray varNames;
-    std::vector<VarSource> vars;
+    QString text;      // the fixed text, or the formula as written
+    int dataSet = -1;  // index among the data sets; -1 for none
+    int column = -1;   // the field, 0-based, for ContentKind::Field
+    // ContentKind::Formula; kept apart so that the many elements without one stay small.
+    std::shared_ptr<const CompiledFormula> formula;
 };
 
 struct Section {
@@ -107,6 +114,6 @@ Template prepareTemplate(const QByteArray& xml, const QString& file, const std::
 
 // The value of `implicit` and the like: true/false in any letter case, or an integer (non-zero
 // is true). Empty optional for anything else.
-std::optional<bool> parseBoolean(const QString& text);
+std::optional<bool> parseBoolean(QStringView text);
 
 }  // namespace templateprint

@@ -253,9 +253,10 @@ class Walker {
     }
 
     QString evaluate(const Element& e) {
-        values_.resize(e.vars.size());
-        for (std::size_t i = 0; i < e.vars.size(); ++i) {
-            const VarSource& v = e.vars[i];
+        const CompiledFormula& f = *e.formula;
+        values_.resize(f.vars.size());
+        for (std::size_t i = 0; i < f.vars.size(); ++i) {
+            const VarSource& v = f.vars[i];
             switch (v.kind) {
                 case VarSource::Column:
                     values_[i] = cell(dataSets_[std::size_t(e.dataSet)].query->fieldByNumber(v.column + 1));
@@ -271,7 +272,7 @@ class Walker {
                     break;
             }
         }
-        engine_.LoadProgram(e.program, e.varNames);
+        engine_.LoadProgram(f.program, f.varNames);
         engine_.Step = !engine_.HasFastPath();
         budget_.steps = 0;
         budget_.exceeded = false;

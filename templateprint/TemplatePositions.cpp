@@ -13,7 +13,7 @@ namespace templateprint {
 
 namespace {
 
-std::optional<int> wholeNumber(const QString* text) {
+std::optional<int> wholeNumber(std::optional<QStringView> text) {
     if (!text) return std::nullopt;
     bool ok = false;
     const int v = text->trimmed().toInt(&ok, 10);
@@ -57,11 +57,11 @@ TemplatePositions TemplatePositions::load(const QString& file) {
         QSizeF page = cur.page;
         if (cur.depth == 1 && tree.attribute(cur.node, u"orientare") == QLatin1String("peisaj"))
             page = QSizeF(297.0, 210.0);
-        const QString* x = tree.findAttribute(cur.node, u"x");
-        const QString* y = tree.findAttribute(cur.node, u"y");
+        const std::optional<QStringView> x = tree.findAttribute(cur.node, u"x");
+        const std::optional<QStringView> y = tree.findAttribute(cur.node, u"y");
         if (x && y)
-            rows.push_back({tree.node(cur.node).name, tree.node(cur.node).line, cur.node, wholeNumber(x),
-                            wholeNumber(y), page});
+            rows.push_back(
+                {tree.name(cur.node), tree.line(cur.node), cur.node, wholeNumber(x), wholeNumber(y), page});
         std::vector<Pending> children;
         for (int c = tree.firstChild(cur.node); c >= 0; c = tree.nextSibling(c))
             children.push_back({c, cur.depth + 1, page});

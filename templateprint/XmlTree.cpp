@@ -1,8 +1,12 @@
 #include "templateprint/XmlTree.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QXmlStreamReader>
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "templateprint/TemplateError.h"
 
@@ -28,7 +32,8 @@ namespace {
 // here first (comments, CDATA sections, processing instructions and quoted values skipped), and
 // a document type declaration with an internal subset is refused; whatever is not well formed
 // is left for the reader to report.
-void checkAttributeCounts(const QByteArray& bytes, const QString& file) {
+XmlTree::Counts checkAttributeCounts(const QByteArray& bytes, const QString& file) {
+    XmlTree::Counts counts;
     const char* p = bytes.constData();
     const char* const end = p + bytes.size();
     int line = 1;
@@ -82,6 +87,7 @@ void checkAttributeCounts(const QByteArray& bytes, const QString& file) {
         } else {
             const int tagLine = line;
             int attributes = 0;
+            if (left >= 2 && p[1] != '/') ++counts.tags;
             char quote = 0;
             for (++p; p < end; ++p) {
                 if (*p == '\n') ++line;
@@ -90,6 +96,7 @@ void checkAttributeCounts(const QByteArray& bytes, const QString& file) {
                 } else if (*p == '"' || *p == '\'') {
                     quote = *p;
                 } else if (*p == '=') {
+                    ++counts.attributes;
                     if (++attributes > XmlTree::kMaxAttributes)
                         throw TemplateError(file, tagLine,
                                             QStringLiteral("un element are mai mult de %1 de atribute")
@@ -101,14 +108,46 @@ void checkAttributeCounts(const QByteArray& bytes, const QString& file) {
             }
         }
     }
+    return counts;
 }
 
 }  // namespace
 
+XmlTree::Span XmlTree::append(QString& text, QStringView s) {
+    const Span span{int(text.size()), int(s.size())};
+    text.append(s);
+    return span;
+}
+
 XmlTree XmlTree::parse(const QByteArray& bytes, const QString& file) {
-    checkAttributeCounts(bytes, file);
+    const Counts counts = checkAttributeCounts(bytes, file);
     XmlTree tree;
-    QXmlStreamReader reader(bytes);
+    tree.nodes_.reserve(std::size_t(counts.tags));
+    tree.attributes_.reserve(std::size_t(counts.attributes));
+
+    // Names come again and again (every element of a list, every `x`): each is stored once, up
+    // to a bound, beyond which a file of ever new names just appends them.
+    struct ViewHash {
+        using is_transparent = void;
+        std::size_t operator()(std::u16string_view v) const { return std::hash<std::u16string_view>{}(v); }
+    };
+    std::unordered_map<std::u16string, Span, ViewHash, std::equal_to<>> known;
+    constexpr std::size_t kMaxKnownNames = 4096;
+    auto nameSpan = [&](QStringView name) {
+        const std::u16string_view key(reinterpret_cast<const char16_t*>(name.utf16()),
+                                      std::size_t(name.size()));
+        if (const auto it = known.find(key); it != known.end()) return it->second;
+        const Span span = append(tree.names_, name);
+        if (known.size() < kMaxKnownNames) known.emplace(std::u16string(key), span);
+        return span;
+    };
+
+    // Decoded a piece at a time from the buffer rather than all at once, which would hold the
+    // whole file a second time, in UTF-16.
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QXmlStreamReader reader(&buffer);
     std::vector<int> open;       // the elements not yet closed, outermost first
     std::vector<int> lastChild;  // the last child read of each of them
     while (!reader.atEnd()) {
@@ -119,14 +158,13 @@ XmlTree XmlTree::parse(const QByteArray& bytes, const QString& file) {
                     file, int(reader.lineNumber()),
                     QStringLiteral("elementele sunt imbricate pe mai mult de %1 niveluri").arg(kMaxDepth));
             const int index = int(tree.nodes_.size());
-            XmlNode node;
-            node.name = reader.name().toString();
+            Node node;
+            node.name = nameSpan(reader.name());
             node.line = int(reader.lineNumber());
-            const QXmlStreamAttributes attrs = reader.attributes();
-            node.attributes.reserve(std::size_t(attrs.size()));
-            for (const QXmlStreamAttribute& a : attrs)
-                node.attributes.emplace_back(a.qualifiedName().toString(), a.value().toString());
-            tree.nodes_.push_back(std::move(node));
+            node.firstAttribute = int(tree.attributes_.size());
+            for (const QXmlStreamAttribute& a : reader.attributes())
+                tree.attributes_.push_back({nameSpan(a.qualifiedName()), append(tree.values_, a.value())});
+            tree.nodes_.push_back(node);
             if (!open.empty()) {
                 const int parent = open.back();
                 if (lastChild.back() < 0)
@@ -150,10 +188,17 @@ XmlTree XmlTree::parse(const QByteArray& bytes, const QString& file) {
     return tree;
 }
 
-const QString* XmlTree::findAttribute(int i, QStringView name) const {
-    for (const auto& [key, value] : nodes_[std::size_t(i)].attributes)
-        if (key == name) return &value;
-    return nullptr;
+std::optional<QStringView> XmlTree::findAttribute(int i, QStringView name) const {
+    const std::size_t from = std::size_t(nodes_[std::size_t(i)].firstAttribute);
+    const std::size_t to = std::size_t(i) + 1 < nodes_.size()
+                               ? std::size_t(nodes_[std::size_t(i) + 1].firstAttribute)
+                               : attributes_.size();
+    for (std::size_t a = from; a < to; ++a) {
+        const Attribute& at = attributes_[a];
+        if (QStringView(names_).mid(at.name.start, at.name.length) == name)
+            return QStringView(values_).mid(at.value.start, at.value.length);
+    }
+    return std::nullopt;
 }
 
 }  // namespace templateprint

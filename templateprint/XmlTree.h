@@ -5,21 +5,18 @@
 // Limits, so that no file can make a print hang or exhaust memory: the file at most
 // kMaxFileBytes, elements nested at most kMaxDepth deep, at most kMaxAttributes attributes on an
 // element, no DTD of its own (<!DOCTYPE ... [ ... ]>). Beyond them the file is refused.
+//
+// The tree is compact, so that its memory stays a small multiple of the file: a node is six
+// integers, an attribute four, and every name and value is a stretch of one of two shared texts
+// (a name that comes again is stored once).
 #pragma once
 
 #include <QString>
-#include <utility>
+#include <QStringView>
+#include <optional>
 #include <vector>
 
 namespace templateprint {
-
-struct XmlNode {
-    QString name;
-    std::vector<std::pair<QString, QString>> attributes;  // in document order
-    int line = 0;
-    int firstChild = -1;
-    int nextSibling = -1;
-};
 
 class XmlTree {
   public:
@@ -32,21 +29,54 @@ class XmlTree {
     static XmlTree parse(const QByteArray& bytes, const QString& file);
 
     int root() const { return nodes_.empty() ? -1 : 0; }
-    const XmlNode& node(int i) const { return nodes_[std::size_t(i)]; }
     int size() const { return int(nodes_.size()); }
     int firstChild(int i) const { return nodes_[std::size_t(i)].firstChild; }
     int nextSibling(int i) const { return nodes_[std::size_t(i)].nextSibling; }
+    // The element's name, as written, and the line its start tag begins on.
+    QString name(int i) const { return span(names_, nodes_[std::size_t(i)].name); }
+    int line(int i) const { return nodes_[std::size_t(i)].line; }
 
-    bool hasAttribute(int i, QStringView name) const { return findAttribute(i, name) != nullptr; }
+    bool hasAttribute(int i, QStringView name) const { return findAttribute(i, name).has_value(); }
     // The attribute's value; the empty text when it is missing.
     QString attribute(int i, QStringView name) const {
-        const QString* v = findAttribute(i, name);
-        return v ? *v : QString();
+        const std::optional<QStringView> v = findAttribute(i, name);
+        return v ? v->toString() : QString();
     }
-    const QString* findAttribute(int i, QStringView name) const;
+    // The attribute's value, valid while the tree lives; empty optional when it is missing.
+    std::optional<QStringView> findAttribute(int i, QStringView name) const;
+
+    // What the check before parsing counted: start tags and attributes (upper bounds of what the
+    // tree holds, reserved in advance so that its arrays never stand twice in memory).
+    struct Counts {
+        qint64 tags = 0;
+        qint64 attributes = 0;
+    };
 
   private:
-    std::vector<XmlNode> nodes_;
+    // A stretch of names_ or values_.
+    struct Span {
+        int start = 0;
+        int length = 0;
+    };
+    struct Node {
+        Span name;
+        int line = 0;
+        int firstChild = -1;
+        int nextSibling = -1;
+        // Its attributes are attributes_[firstAttribute] up to the next node's first one.
+        int firstAttribute = 0;
+    };
+    struct Attribute {
+        Span name;   // in names_
+        Span value;  // in values_
+    };
+    static QString span(const QString& text, Span s) { return text.mid(s.start, s.length); }
+    static Span append(QString& text, QStringView s);
+
+    std::vector<Node> nodes_;
+    std::vector<Attribute> attributes_;
+    QString names_;   // element and attribute names, one after the other
+    QString values_;  // attribute values, one after the other
 };
 
 }  // namespace templateprint

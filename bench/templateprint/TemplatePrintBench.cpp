@@ -1,12 +1,21 @@
 // The sample organisation list (assets/lista-firme.xml) printed to PDF over 10 000 generated
 // organisations, whole (database opened, template read, walk, PDF written), beside its parts: the
 // walk alone and opening the list's query alone. Then the pathological templates: 100 000
-// elements, and 10 MB, each printed or refused.
+// elements, and 10 MB, each printed or refused. Last, the memory the template reader takes at
+// its peak, beside the size of the file it reads.
+#include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
+#include <fstream>
+#include <functional>
+#include <string>
 
 #include "GeneratedFirme.h"
 #include "RatioReporter.h"
@@ -17,6 +26,7 @@
 #include "templateprint/Template.h"
 #include "templateprint/TemplateError.h"
 #include "templateprint/TemplateLayout.h"
+#include "templateprint/XmlTree.h"
 
 namespace {
 
@@ -149,6 +159,100 @@ void BM_Template10MB(benchmark::State& state) {
     printFile(state, tenMegabytes());
 }
 
+// Memory of the template reader (the file read, checked and turned into the template the walk
+// takes), measured in a child process so that nothing the benchmarks above left in the heap is
+// reused: the child hands what it cannot use back to the system, resets its peak to what it
+// holds, reads the template and reports how far its peak rose above that.
+long statusKb(const char* key) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(key, 0) == 0) return std::stol(line.substr(std::strlen(key)));
+    return -1;
+}
+
+// Bytes the peak rose by while `work` ran; -1 when the system does not tell.
+long long peakGrowth(const std::function<void()>& work) {
+    int fds[2];
+    if (pipe(fds) != 0) return -1;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        malloc_trim(0);
+        long long growth = -1;
+        if (std::ofstream("/proc/self/clear_refs") << "5" << std::flush) {
+            const long before = statusKb("VmRSS:");
+            try {
+                work();
+            } catch (...) {
+            }
+            const long peak = statusKb("VmHWM:");
+            if (before >= 0 && peak >= 0) growth = (long long)(peak - before) * 1024;
+        }
+        (void)!write(fds[1], &growth, sizeof growth);
+        _exit(0);
+    }
+    close(fds[1]);
+    long long growth = -1;
+    if (child < 0 || read(fds[0], &growth, sizeof growth) != sizeof growth) growth = -1;
+    close(fds[0]);
+    if (child > 0) waitpid(child, nullptr, 0);
+    return growth;
+}
+
+// A file of the size the reader accepts at most, made of the smallest elements: `<a/>`.
+QString emptyElementsAtTheCap() {
+    const QString path = scratch().filePath(QStringLiteral("goale.xml"));
+    QFile f(path);
+    if (!f.exists()) {
+        f.open(QIODevice::WriteOnly);
+        const QByteArray head = "<s>", tail = "</s>";
+        const qint64 count = (templateprint::XmlTree::kMaxFileBytes - head.size() - tail.size()) / 4;
+        f.write(head);
+        const QByteArray chunk = QByteArray("<a/>").repeated(1 << 16);
+        for (qint64 left = count; left > 0; left -= 1 << 16)
+            f.write(left >= chunk.size() / 4 ? chunk : chunk.left(int(left) * 4));
+        f.write(tail);
+    }
+    return path;
+}
+
+// A file of the size the reader accepts at most, made of the smallest elements it keeps in full:
+// static texts of one document.
+QString staticElementsAtTheCap() {
+    const QString path = scratch().filePath(QStringLiteral("statice.xml"));
+    QFile f(path);
+    if (!f.exists()) {
+        f.open(QIODevice::WriteOnly);
+        const QByteArray head = "<s><d implicit=\"1\"><a>", tail = "</a></d></s>";
+        const QByteArray one = "<e tip=\"static\" x=\"0\" y=\"0\" text=\"\"/>";
+        const qint64 count = (templateprint::XmlTree::kMaxFileBytes - head.size() - tail.size()) / one.size();
+        f.write(head);
+        const QByteArray chunk = one.repeated(1 << 12);
+        for (qint64 left = count; left > 0; left -= 1 << 12)
+            f.write(left >= (1 << 12) ? chunk : one.repeated(int(left)));
+        f.write(tail);
+    }
+    return path;
+}
+
+void reportReaderMemory(const char* label, const QString& file) {
+    const long long growth = peakGrowth([&] {
+        std::vector<templateprint::DataSetRef> none;
+        templateprint::TFormulaEngine engine;
+        const templateprint::Template t = templateprint::prepareTemplate(file, none, engine);
+        benchmark::DoNotOptimize(t.documents.size());
+    });
+    const double size = double(QFile(file).size());
+    if (growth < 0) {
+        std::printf("%-48s (the system does not report the peak)\n", label);
+        return;
+    }
+    std::printf("%-48s %7.1f MB at the peak for %5.1f MB of file = %4.1f times  (limit 10) %s\n", label,
+                double(growth) / 1048576.0, size / 1048576.0, double(growth) / size,
+                double(growth) <= 10 * size ? "ok" : "OVER");
+}
+
 BENCHMARK(BM_SampleListToPdf)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
 BENCHMARK(BM_SampleListWalkOnly)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
 BENCHMARK(BM_OpenListQuery)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
@@ -185,5 +289,9 @@ int main(int argc, char** argv) {
     reporter.absolute("template of 100000 elements, printed or refused",
                       "BM_Template100000Elements/iterations:1", 5000);
     reporter.absolute("template of 10 MB, printed or refused", "BM_Template10MB/iterations:1", 5000);
+    std::printf("\nMemory of the template reader against the file it reads:\n");
+    reportReaderMemory("template of 100000 elements", manyElements(100000));
+    reportReaderMemory("largest template of empty elements <a/>", emptyElementsAtTheCap());
+    reportReaderMemory("largest template of static texts", staticElementsAtTheCap());
     benchmark::Shutdown();
 }
