@@ -50,6 +50,17 @@ std::vector<BadCase> badCases() {
          "Unknown identifier 'CUII'"},
         {"repeated without data set", document("<a>\n<e tip=\"repetitiv\" x=\"1\" y=\"1\" text=\"t\"/></a>"),
          2, "fara atributul date"},
+        {"repeated over another data set than its section's",
+         document("<a date=\"qryFirme\">\n<e tip=\"repetitiv\" x=\"1\" y=\"1\" date=\"qryJudete\" "
+                  "camp=\"denumire\"/></a>"),
+         2, "trebuie sa foloseasca setul de date al sectiunii"},
+        {"frame without width", document("<a>\n" + e + "inaltime=\"50\" chenar=\"true\"/></a>"), 2,
+         "cu chenar nu are atributul latime"},
+        {"height below the page",
+         document("<a>\n" + e + "latime=\"50\" inaltime=\"2871\" chenar=\"true\"/></a>"), 2,
+         "atributul inaltime=\"2871\" al elementului <e> trebuie sa fie un numar intreg intre 0 si 2870"},
+        {"unknown alignment", document("<a>\n" + e + "aliniere=\"sus\" text=\"t\"/></a>"), 2,
+         "aliniere=\"sus\" trebuie sa fie \"stanga\", \"centru\" sau \"dreapta\""},
         {"bad orientation", "<s>\n<d implicit=\"true\" orientare=\"oblic\"/></s>", 2, "orientare"},
         {"too deep",
          std::string(70 * 3, ' ')

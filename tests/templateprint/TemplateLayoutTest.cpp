@@ -199,6 +199,53 @@ TEST_F(TemplateLayout, ASecondListFollowsTheFirstAndRepeatsOnlyItsOwnHeading) {
     EXPECT_EQ(counties, 42u);
 }
 
+TEST_F(TemplateLayout, RunningSumsStartAgainInEachListAndCountNumbersStoredAsText) {
+    addFirme(3);  // codes 1001..1003, stored as text; amounts 1, 2, 3
+    std::vector<Page> pages;
+    const auto r = layout(document(R"(<prima date="qryFirme" pas="50">
+        <s1 tip="repetitiv" x="100" y="400" formula="suma_total"/>
+        <c1 tip="repetitiv" x="500" y="400" formula="suma_cui"/>
+      </prima>
+      <a_doua date="qryFirme" pas="50">
+        <s2 tip="repetitiv" x="100" y="600" formula="suma_total @ '/' @ nrRand"/>
+      </a_doua>
+      <totaluri date="qryFirme"><t tip="static" x="100" y="800" formula="suma_total @ '/' @ suma_cui"/></totaluri>)"),
+                          pages);
+    ASSERT_TRUE(r.complete) << r.failure.toStdString();
+    ASSERT_EQ(pages.size(), 1u);
+    const auto values = [&](const char* name) {
+        std::vector<std::string> out;
+        for (const TextItem* t : items(pages[0], QString::fromLatin1(name)))
+            out.push_back(t->text.toStdString());
+        return out;
+    };
+    EXPECT_EQ(values("s1"), (std::vector<std::string>{"1", "3", "6"}));
+    EXPECT_EQ(values("c1"), (std::vector<std::string>{"1001", "2003", "3006"})) << "codes are text";
+    EXPECT_EQ(values("s2"), (std::vector<std::string>{"1/1", "3/2", "6/3"}))
+        << "the second list does not go on from the first's total";
+    EXPECT_EQ(values("t"), std::vector<std::string>{"6/3006"}) << "the total of the last list";
+}
+
+TEST_F(TemplateLayout, PageNumbersStartAgainInEachDocument) {
+    addFirme(30);  // 24 rows on the first page, the rest on a second
+    std::vector<Page> pages;
+    const std::string rows = R"(<randuri date="qryFirme" pas="100">
+        <p tip="static" x="100" y="300" formula="'Pagina ' @ pagina"/>
+        <nr tip="repetitiv" x="100" y="400" formula="nrRand"/>
+      </randuri>)";
+    const auto r =
+        layout("<s><d1 implicit=\"true\" margineSus=\"150\" margineJos=\"200\">" + rows +
+                   "</d1><d2 implicit=\"true\" margineSus=\"150\" margineJos=\"200\">" + rows + "</d2></s>",
+               pages);
+    ASSERT_TRUE(r.complete) << r.failure.toStdString();
+    ASSERT_EQ(pages.size(), 4u);
+    const char* expected[] = {"Pagina 1", "Pagina 2", "Pagina 1", "Pagina 2"};
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        ASSERT_TRUE(pages[i].text("p")) << "page " << i + 1;
+        EXPECT_EQ(pages[i].text("p")->text.toStdString(), expected[i]) << "page " << i + 1;
+    }
+}
+
 TEST_F(TemplateLayout, AnEmptyDataSetPrintsTheHeadingAndMovesTheTotalUpOneStep) {
     std::vector<Page> pages;
     const auto r = layout(document(R"(<randuri date="qryFirme" pas="50">
