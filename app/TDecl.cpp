@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDate>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -85,7 +86,8 @@ const char* const kAmountLabels[4] = {
 
 }  // namespace
 
-TDecl::TDecl(QWidget* parent) : QWidget(parent) {
+TDecl::TDecl(QWidget* parent)
+    : QWidget(parent), documentLauncher(QString::fromLatin1(sys::kDesktopLauncher)) {
     setObjectName(QStringLiteral("Decl"));
     setWindowTitle(QString::fromUtf8(kCaption));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
@@ -106,6 +108,11 @@ TDecl::TDecl(QWidget* parent) : QWidget(parent) {
     buildButtonPanel();
     setTabOrder();
 
+    // The focus colour stays on the one edit that has the window's focus, also
+    // when the focus moves while a message box is up or just closing.
+    focusPainter_ = new ui::FocusPainter(
+        this, [](const QWidget* w) { return qobject_cast<const QLineEdit*>(w) != nullptr; });
+
     // Code entry at start: the editing area and the button panel hidden.
     dcgb->hide();
     butpan->hide();
@@ -117,7 +124,10 @@ TDecl::TDecl(QWidget* parent) : QWidget(parent) {
     }
 }
 
-TDecl::~TDecl() = default;
+TDecl::~TDecl() {
+    // Before the controls go: their destruction moves the window's focus.
+    delete focusPainter_;
+}
 
 QLabel* TDecl::addLabel(QWidget* parent, const QString& text, QPoint pos, bool bold) {
     auto* l = new QLabel(text, parent);
@@ -650,11 +660,34 @@ void TDecl::stergClick() {
 }
 
 void TDecl::legClick() {
-    sys::openDocument(QStringLiteral("legislatie.txt"));
+    openHelp(QStringLiteral("legislatie.txt"));
 }
 
 void TDecl::ajClick() {
-    sys::openDocument(QStringLiteral("instructiuni.txt"));
+    openHelp(QStringLiteral("instructiuni.txt"));
+}
+
+void TDecl::openHelp(const QString& name) {
+    if (!QFileInfo::exists(name)) {
+        ui::dialogs().message(QStringLiteral("Documentul '%1' nu exista in directorul de lucru.").arg(name));
+        return;
+    }
+    // The desktop answers later; the window may be gone by then.
+    QPointer<TDecl> self(this);
+    sys::openDocument(
+        name,
+        [self, name] {
+            ui::guarded([&] {
+                if (self) self->showHelpWindow(name);
+            });
+        },
+        documentLauncher);
+}
+
+void TDecl::showHelpWindow(const QString& name) {
+    QPointer<DocumentWindow>& window = helpWindows_[name];
+    if (!window) window = new DocumentWindow(this);
+    window->showDocument(name);
 }
 
 void TDecl::genClick() {
@@ -780,7 +813,12 @@ void TDecl::denExit(QWidget* sender) {
 void TDecl::denKeyDown(QWidget* sender, QKeyEvent* key) {
     if (isEnter(key)) {
         key->accept();
-        ui::focusNextQueued(sender);
+        // The move happens here, before the next key is delivered; so does the
+        // work the exit handlers leave for after it (the sector field of
+        // Bucharest, the jump to the street), so that keys typed without a pause
+        // land where Enter sent them.
+        ui::focusNext(sender);
+        runDeferred();
     } else if (isEsc(key)) {
         key->accept();
         if (!confirmAbandon()) return;

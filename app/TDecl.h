@@ -7,6 +7,8 @@
 // box and the window goes on).
 #pragma once
 
+#include <QHash>
+#include <QPointer>
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -27,12 +29,14 @@ namespace store {
 class Tdm;
 }
 namespace ui {
+class FocusPainter;
 class TDBEdit;
 class TDBCheckBox;
 }  // namespace ui
 
 namespace app {
 
+class DocumentWindow;
 class TfDenumire;
 
 class TDecl : public QWidget {
@@ -55,6 +59,8 @@ class TDecl : public QWidget {
     // The export and the printout, when the program has them.
     std::function<void()> onGenerare;
     std::function<void()> onListare;
+    // The program that opens the help documents (empty: Qt's desktop services).
+    QString documentLauncher;
 
     // The window's state, read from its regions.
     enum class State { CodeEntry, Editing, Registered };
@@ -157,6 +163,10 @@ class TDecl : public QWidget {
                     const char* locColumn);
     void sectorChange(ui::TDBEdit* sector);
     void updateDenCaption();
+    // A help document with the desktop's program, or in a window of ours when
+    // no program takes it.
+    void openHelp(const QString& name);
+    void showHelpWindow(const QString& name);
     // The code as typed names a stored organisation: the record set is moved to it.
     bool locateCode(const QString& code);
     bool liquidationDateValid() const;
@@ -173,6 +183,8 @@ class TDecl : public QWidget {
     TfDenumire* fDenumire_ = nullptr;
     bool abandoning_ = false;  // a cancel is moving the focus away: no exit checks
     bool pictureLoaded_ = false;
+    ui::FocusPainter* focusPainter_ = nullptr;
+    QHash<QString, QPointer<DocumentWindow>> helpWindows_;
 };
 
 }  // namespace app

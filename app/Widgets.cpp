@@ -1,9 +1,15 @@
 #include "app/Widgets.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPlainTextEdit>
+#include <QStringDecoder>
+#include <QVBoxLayout>
+#include <stdexcept>
 
 #include "framework/ui/Guard.h"
 
@@ -58,6 +64,47 @@ bool isAmountText(const QString& text) {
 QValidator::State AmountValidator::validate(QString& input, int& pos) const {
     input = withoutSeparators(input, &pos);
     return isAmountText(input) ? Acceptable : Invalid;
+}
+
+DocumentWindow::DocumentWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setObjectName(QStringLiteral("document"));
+    text_ = new QPlainTextEdit(this);
+    text_->setObjectName(QStringLiteral("documentText"));
+    text_->setReadOnly(true);
+    // The documents are laid out in plain text: columns and underlines keep their place.
+    text_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    text_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(text_);
+    // Eighty columns and most of a screen's height.
+    const QFontMetrics fm(text_->font());
+    resize(fm.horizontalAdvance(QLatin1Char('M')) * 84, fm.lineSpacing() * 36);
+}
+
+void DocumentWindow::showDocument(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error(QStringLiteral("Documentul '%1' nu poate fi citit (%2).")
+                                     .arg(path, file.errorString())
+                                     .toStdString());
+    const QByteArray bytes = file.readAll();
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError()) text = QString::fromLatin1(bytes);
+    setWindowTitle(QFileInfo(path).fileName());
+    text_->setPlainText(text);
+    show();
+    raise();
+    activateWindow();
+}
+
+void DocumentWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 QFont windowFont() {

@@ -1,6 +1,7 @@
 // Small pieces the declaration window is built from: a key hook on any control,
-// the rounded shape under the registration buttons, the amount validator, and
-// the window font.
+// the rounded shape under the registration buttons, the amount validator, the
+// window font, and the window that shows a help document when the desktop has
+// no program for it.
 #pragma once
 
 #include <QFont>
@@ -10,6 +11,7 @@
 #include <functional>
 
 class QKeyEvent;
+class QPlainTextEdit;
 
 namespace app {
 
@@ -52,6 +54,25 @@ class AmountValidator : public QValidator {
 QString withoutSeparators(const QString& text, int* pos = nullptr);
 // Digits with at most one leading minus (the empty text included).
 bool isAmountText(const QString& text);
+
+// A help document shown read-only, in a window of its own titled with the
+// document's name; Esc closes it. The text is read as UTF-8 (Latin-1 when it is
+// not valid UTF-8). A document that cannot be read throws std::runtime_error
+// with the Romanian message, and the window is left as it was.
+class DocumentWindow : public QWidget {
+  public:
+    explicit DocumentWindow(QWidget* parent);
+
+    // Reads the document at `path` (relative to the working directory) and shows it.
+    void showDocument(const QString& path);
+    QPlainTextEdit* text() const { return text_; }
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+  private:
+    QPlainTextEdit* text_;
+};
 
 // The desktop's sans-serif font at the largest size from 8 pt down at which the
 // widest caption of the window fits the room the layout gives it.

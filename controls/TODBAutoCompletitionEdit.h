@@ -7,11 +7,14 @@
 //
 // Focus: taking the focus (focusInEvent) and losing it (focusOutEvent) are the
 // edit's enter and exit; a window switching activation or a popup menu is
-// neither. The drop-down is a TODBListBox created in the edit's parent directly
-// under the edit when the edit takes the focus, and destroyed (deleteLater) when
-// the edit loses the focus to anything but the drop-down. When the focus goes from
-// the drop-down to another control, the drop-down is hidden (kept for the edit's
-// return) so that it never covers the control that has the focus.
+// neither. A focus moved by the program while the window is inactive (behind a
+// message box, or as the box closes) sends no focus events: the edit follows
+// its window's focus child then, and is left when that moves to another
+// control, and entered when the window is activated again with the focus on it. The drop-down is a
+// TODBListBox created in the edit's parent directly under the edit when the edit takes the focus, and
+// destroyed (deleteLater) when the edit loses the focus to anything but the drop-down. When the focus goes
+// from the drop-down to another control, the drop-down is hidden (kept for the edit's return) so that it
+// never covers the control that has the focus.
 //
 // Refusing to be left (NoValueNoExit): the edit takes the focus back at once, and
 // no other control hears a focus event of the refused move (not even the owner's
@@ -38,6 +41,7 @@
 
 class QKeyEvent;
 class QFocusEvent;
+class QWindow;
 
 namespace ui {
 class Dialogs;
@@ -130,6 +134,9 @@ class TODBAutoCompletitionEdit : public QLineEdit {
     void destroyDropDown();
     bool listSearchable() const;
     bool hasEditFocus() const;
+    // Follows the window's focus child while the window is inactive.
+    void watchWindowFocus();
+    void windowFocusMoved(QObject* now);
 
     db::FieldDataLink FDataLink;
     db::FieldDataLink FListLink;
@@ -145,6 +152,7 @@ class TODBAutoCompletitionEdit : public QLineEdit {
     bool deleteKeyDown_ = false;   // FUpdating was set by Backspace or Delete
     bool refusalPending_ = false;  // the missing-value message is on its way
     std::unique_ptr<ClickSwallower> swallower_;
+    QPointer<QWindow> watchedWindow_;  // whose focus child is followed
     ui::Dialogs* dialogs_ = nullptr;
 };
 

@@ -5,8 +5,10 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <QUrl>
 #include <filesystem>
 
@@ -325,8 +327,26 @@ class OpenedFiles : public QObject {
     void open(const QUrl& url) { paths << url.toLocalFile(); }
 };
 
+// Writes a help document into the working directory.
+void writeDocument(const std::string& path, const QByteArray& text) {
+    QFile f(QString::fromStdString(path));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+}
+
+// The help windows the program opened, by title.
+QStringList helpWindows() {
+    QStringList titles;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "document" && w->isVisible()) titles << w->windowTitle();
+    return titles;
+}
+
 TEST_F(DeclWindow, HelpButtonsOpenTheDocumentsOfTheWorkingDirectory) {
+    writeDocument(dir.file("legislatie.txt"), "Legea\n");
+    writeDocument(dir.file("instructiuni.txt"), "Taste\n");
     start();
+    decl().documentLauncher.clear();  // the desktop's services, which the test stands for
     OpenedFiles desktop;
     QDesktopServices::setUrlHandler("file", &desktop, "open");
     decl().leg->click();
@@ -337,6 +357,69 @@ TEST_F(DeclWindow, HelpButtonsOpenTheDocumentsOfTheWorkingDirectory) {
     const QString work = QDir::currentPath();
     EXPECT_EQ(desktop.paths, QStringList({work + "/legislatie.txt", work + "/instructiuni.txt"}));
     EXPECT_EQ(decl().state(), State::CodeEntry);
+    EXPECT_EQ(helpWindows(), QStringList());
+}
+
+TEST_F(DeclWindow, HelpDocumentNoProgramOpensIsShownInAWindowOfItsOwn) {
+    writeDocument(dir.file("legislatie.txt"), "Legea 130/1999\n\xc8\x98i art. 1\n");  // UTF-8
+    writeDocument(dir.file("instructiuni.txt"), "Taste: Enter, Esc\n\xe2\n");         // not UTF-8: Latin-1
+    struct Case {
+        const char* name;
+        const char* launcher;
+        QPushButton* app::TDecl::*button;
+        QStringList windows;  // titles of the help windows shown after the click
+        QString text;         // of the document shown
+    };
+    const Case cases[] = {
+        {"the desktop opens it", "/bin/true", &app::TDecl::leg, {}, {}},
+        {"the opener finds no program",
+         "/bin/false",
+         &app::TDecl::leg,
+         {"legislatie.txt"},
+         QString::fromUtf8("Legea 130/1999\n\xc8\x98i art. 1\n")},
+        {"no opener at all",
+         "/nonexistent/opener",
+         &app::TDecl::aj,
+         {"instructiuni.txt"},
+         QString::fromLatin1("Taste: Enter, Esc\n\xe2\n")},
+    };
+    start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "document") w->close();
+        decl().documentLauncher = c.launcher;
+        (decl().*c.button)->click();
+        if (c.windows.isEmpty()) {
+            // The opener runs in the background: wait until it has answered.
+            QTest::qWait(300);
+            EXPECT_EQ(helpWindows(), QStringList());
+            continue;
+        }
+        QTRY_COMPARE(helpWindows(), c.windows);
+        QWidget* shown = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "document" && w->isVisible()) shown = w;
+        auto* text = shown->findChild<QPlainTextEdit*>();
+        EXPECT_TRUE(text->isReadOnly());
+        EXPECT_EQ(text->toPlainText(), c.text);
+        // Esc closes it.
+        activate(*shown);
+        text->setFocus();
+        press(Qt::Key_Escape);
+        EXPECT_EQ(helpWindows(), QStringList());
+    }
+    EXPECT_EQ(decl().state(), State::CodeEntry);
+}
+
+TEST_F(DeclWindow, MissingHelpDocumentIsReported) {
+    start();
+    decl().documentLauncher = "/bin/false";
+    dialogs.expectMessage("Documentul 'legislatie.txt' nu exista in directorul de lucru.");
+    decl().leg->click();
+    settle();
+    dialogs.verify();
+    EXPECT_EQ(helpWindows(), QStringList());
 }
 
 TEST_F(DeclWindow, MissingPictureIsReportedAndTheWindowOpens) {
