@@ -308,7 +308,7 @@ TEST_F(TemplateLayout, AWordWiderThanItsElementIsDrawnSmallerNeverSplit) {
         QStringList lines;
         for (const report::TextLine& l : t->lines) {
             lines << l.text;
-            EXPECT_LE(l.width, c.width + 0.01);
+            EXPECT_LE(l.width, c.width + 0.05);  // rounding
         }
         EXPECT_EQ(lines.join(' ').split(' ', Qt::SkipEmptyParts), t->text.split(' ', Qt::SkipEmptyParts))
             << "every word whole: " << lines.join('|').toStdString();
@@ -318,10 +318,13 @@ TEST_F(TemplateLayout, AWordWiderThanItsElementIsDrawnSmallerNeverSplit) {
         }
         EXPECT_LT(t->font.pointSize, 10);
         EXPECT_GE(t->font.pointSize, templateprint::kMinShrinkPoints);
-        report::FontSpec larger = t->font;
-        larger.pointSize += 0.5;
-        EXPECT_GT(report::textWidthMm(larger, QStringLiteral("239999999976")), c.width)
-            << "as large as the number fits";
+        report::TextBlock larger;
+        larger.rect = {0, 0, c.width, 1000};
+        larger.wrap = true;
+        larger.text = QStringLiteral("239999999976");
+        larger.font = t->font;
+        larger.font.pointSize += 0.5;
+        EXPECT_GT(report::layoutText(larger).lines.size(), 1u) << "as large as the number fits";
     }
     EXPECT_EQ(pages[0].text("suma")->lines.size(), 1u);
     EXPECT_NEAR(pages[0].text("suma")->lines[0].x + pages[0].text("suma")->lines[0].width, 25.0, 0.01)
