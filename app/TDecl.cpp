@@ -651,8 +651,7 @@ void TDecl::stergClick() {
     if (locateCode(cui->text()) && q.recordCount() > 0 && q.recNo() != -1) {
         if (ui::dialogs().confirm(QStringLiteral("Sigur doriti sa stergeti firma ?")) == ui::Answer::No)
             return;
-        q.deleteRecord();
-        q.refresh();
+        q.deleteRecord();  // the row is taken out; nobody else writes the database
         focusCodeBox();
         return;
     }
@@ -791,8 +790,9 @@ void TDecl::Button1Click() {
     }
 
     q.post();
-    q.refresh();
-    q.locate("cui", db::Value{cui->text().toStdString()}, db::LocateOptions{true, false});
+    // The program is the only writer of its database: the saved row alone is read back and put
+    // at its place in code order, and stays the current one.
+    q.refreshRow();
     butpan->show();
     butpan->setEnabled(true);
     dcgb->setEnabled(false);

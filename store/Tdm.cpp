@@ -64,6 +64,8 @@ Tdm::Tdm(const std::string& databasePath)
       sJudL(&qryJudL) {
     qryFirme.setUpdateSql(uFirmez.insertSql, uFirmez.modifySql, uFirmez.deleteSql);
     qryFirme.beforePost = [this](db::RecordSet& ds) { qryFirmeBeforePost(ds); };
+    // The program is the database's only writer (it holds the lock): a saved row is read back alone.
+    qryFirme.setRowRefresh("select * from firme where id = ?", "cui");
     checkDeclarationTables(con);
     qryFirme.open();
     qryJudete.open();

@@ -191,7 +191,8 @@ void BM_Registration(benchmark::State& state) {
     }
 }
 
-// Where a registration's time goes: the three record-set steps it runs, each alone.
+// Where a registration's time goes: the two record-set steps it runs, each alone, and a
+// full refresh (every row read again) for comparison.
 void BM_RegistrationStep(benchmark::State& state) {
     Running& r = running(static_cast<int>(state.range(0)));
     db::RecordSet& q = r.program->dm().qryFirme;
@@ -204,11 +205,35 @@ void BM_RegistrationStep(benchmark::State& state) {
         q.edit();
         q.fieldByName("str").setAsString("STRADA " + std::to_string(i));
         if (step > 0) q.post();
-        if (step > 1) q.refresh();
         state.ResumeTiming();
         if (step == 0) q.post();
-        if (step == 1) q.refresh();
-        if (step == 2) q.locate("cui", db::Value{code});
+        if (step == 1) q.refreshRow();
+        if (step == 2) q.refresh();
+    }
+}
+
+// A delete as the window runs it (the statement, the row taken out); the row is put back
+// between the timed runs.
+void BM_Delete(benchmark::State& state) {
+    Running& r = running(static_cast<int>(state.range(0)));
+    db::RecordSet& q = r.program->dm().qryFirme;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::string code = r.codes[i++ % r.codes.size()].toStdString();
+        q.locate("cui", db::Value{code});
+        std::vector<db::Value> row;
+        for (int c = 0; c < q.fieldCount(); ++c)
+            row.push_back(q.currentValue(c));
+        state.ResumeTiming();
+        q.deleteRecord();
+        state.PauseTiming();
+        q.append();
+        for (int c = 1; c < q.fieldCount(); ++c)
+            q.fieldByNumber(c + 1).setValue(row[c]);
+        q.post();
+        q.refreshRow();
+        state.ResumeTiming();
     }
 }
 
@@ -224,9 +249,12 @@ BENCHMARK(BM_RegistrationStep)
     ->Args({10000, 0})
     ->Args({10000, 1})
     ->Args({10000, 2})
+    ->Args({100000, 0})
+    ->Args({100000, 1})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10)
     ->Repetitions(3);
+BENCHMARK(BM_Delete)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3);
 
 }  // namespace
 
@@ -246,15 +274,22 @@ int main(int argc, char** argv) {
                       "BM_Startup/100000/iterations:3/repeats:3", 2000);
     reporter.absolute("Enter on a stored code to editing, 10 000",
                       "BM_EnterStoredCode/10000/iterations:20/repeats:3", 50);
-    reporter.absolute("registration (save, refresh, locate), 10 000",
+    reporter.absolute("registration (save, saved row read back), 10 000",
                       "BM_Registration/10000/iterations:10/repeats:3", 100);
-    reporter.absolute("registration (save, refresh, locate), 100 000",
-                      "BM_Registration/100000/iterations:10/repeats:3", 1000);
-    reporter.info("  of which: save (post, commit to disk)",
+    reporter.ratio("registration against the save alone, 10 000", "BM_Registration/10000/iterations:10/repeats:3",
+                   "BM_RegistrationStep/10000/0/iterations:10/repeats:3", 10);
+    reporter.absolute("registration (save, saved row read back), 100 000",
+                      "BM_Registration/100000/iterations:10/repeats:3", 5);
+    reporter.info("  of which: save (post, commit to disk), 10 000",
                   "BM_RegistrationStep/10000/0/iterations:10/repeats:3");
-    reporter.info("  of which: refresh (all rows read again)",
+    reporter.info("  of which: the saved row read back, 10 000",
                   "BM_RegistrationStep/10000/1/iterations:10/repeats:3");
-    reporter.info("  of which: locate by code", "BM_RegistrationStep/10000/2/iterations:10/repeats:3");
+    reporter.info("  save alone, 100 000", "BM_RegistrationStep/100000/0/iterations:10/repeats:3");
+    reporter.info("  the saved row read back, 100 000", "BM_RegistrationStep/100000/1/iterations:10/repeats:3");
+    reporter.info("  (a full refresh instead, 10 000)", "BM_RegistrationStep/10000/2/iterations:10/repeats:3");
+    reporter.ratio("delete against the save alone, 10 000", "BM_Delete/10000/iterations:10/repeats:3",
+                   "BM_RegistrationStep/10000/0/iterations:10/repeats:3", 10);
+    reporter.absolute("delete, 100 000", "BM_Delete/100000/iterations:10/repeats:3", 5);
     benchmark::Shutdown();
     return 0;
 }

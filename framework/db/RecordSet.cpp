@@ -169,6 +169,75 @@ void RecordSet::refresh() {
     notify(DataEvent::DataSetChanged);
 }
 
+namespace {
+
+// Two values of one column in SQLite's order under the BINARY collation: NULL first, then
+// numbers by value, then texts byte by byte.
+int compareColumn(const PackedRow& a, const PackedRow& b, int col) {
+    const auto rank = [](PackedRow::Type t) { return t == PackedRow::Null ? 0 : t == PackedRow::Text ? 2 : 1; };
+    const int ra = rank(a.type(col)), rb = rank(b.type(col));
+    if (ra != rb) return ra < rb ? -1 : 1;
+    if (ra == 0) return 0;
+    if (ra == 2) {
+        const int c = a.text(col).compare(b.text(col));
+        return c < 0 ? -1 : c > 0;
+    }
+    if (a.type(col) == PackedRow::Integer && b.type(col) == PackedRow::Integer)
+        return a.integer(col) < b.integer(col) ? -1 : a.integer(col) > b.integer(col);
+    const auto number = [col](const PackedRow& r) {
+        return r.type(col) == PackedRow::Integer ? static_cast<double>(r.integer(col)) : r.real(col);
+    };
+    const double x = number(a), y = number(b);
+    return x < y ? -1 : x > y;
+}
+
+}  // namespace
+
+void RecordSet::setRowRefresh(std::string rowSql, std::string orderColumn) {
+    rowSql_ = std::move(rowSql);
+    orderColumn_ = std::move(orderColumn);
+    rowQuery_.reset();
+}
+
+void RecordSet::refreshRow() {
+    if (rowSql_.empty()) return refresh();
+    checkBrowse("reciti");
+    if (cur_ < 0) return;
+    const int order = fieldByName(orderColumn_).index();
+    const int row = rowIndex(cur_);
+    Query& q = statement(rowQuery_, rowSql_);
+    q.bind(1, rows_[row].value(0));
+    if (!q.step()) {
+        eraseRow(row);
+        notify(DataEvent::DataSetChanged);
+        return;
+    }
+    PackedRow fresh = PackedRow::fromStatement(q.handle(), fieldCount());
+    q.reset();
+    rows_.erase(rows_.begin() + row);
+    // Rows stand in the select's order: the saved row goes after every row that sorts before
+    // it or equal to it with a smaller key.
+    const auto place = std::upper_bound(rows_.begin(), rows_.end(), fresh, [&](const PackedRow& a, const PackedRow& b) {
+        const int c = compareColumn(a, b, order);
+        return c != 0 ? c < 0 : compareColumn(a, b, 0) < 0;
+    });
+    const int at = static_cast<int>(place - rows_.begin());
+    rows_.insert(place, std::move(fresh));
+    invalidateIndexes();
+    if (filtered_) {
+        const int pos = cur_;
+        applyFilter(at);
+        const int count = recordCount();
+        if (count == 0)
+            cur_ = -1;
+        else if (rowIndex(cur_) != at)
+            cur_ = std::clamp(pos, 0, count - 1);
+    } else {
+        cur_ = at;
+    }
+    notify(DataEvent::DataSetChanged);
+}
+
 Field* RecordSet::findField(std::string_view name) {
     for (auto& f : fields_)
         if (equalsNoCase(f->name(), name)) return f.get();
@@ -357,6 +426,11 @@ void RecordSet::deleteRecord() {
     Query& q = statement(deleteQuery_, deleteSql_);
     bindParameters(q, {}, &rows_[r]);
     q.run();
+    eraseRow(r);
+    notify(DataEvent::DataSetChanged);
+}
+
+void RecordSet::eraseRow(int r) {
     rows_.erase(rows_.begin() + r);
     if (filtered_) {
         std::erase(view_, static_cast<std::uint32_t>(r));
@@ -366,7 +440,6 @@ void RecordSet::deleteRecord() {
     const int count = recordCount();
     if (cur_ >= count) cur_ = count - 1;
     invalidateIndexes();
-    notify(DataEvent::DataSetChanged);
 }
 
 void RecordSet::invalidateIndexes() {

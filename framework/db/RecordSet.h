@@ -57,6 +57,16 @@ class RecordSet {
     // filtered, the position among the visible rows.
     void refresh();
 
+    // How one row is read back after this record set saved it: `rowSql` selects the row whose
+    // key (the first column) is its one parameter, with the same columns as the select; the
+    // select is ordered by `orderColumn` (BINARY collation, ties by key).
+    void setRowRefresh(std::string rowSql, std::string orderColumn);
+    // After a save of the current row, when this record set is the database's only writer:
+    // reads that row alone back by its key and moves it to its place in the query's order; it
+    // stays current (while filtered, it stays current when it is visible, else as refresh
+    // does). A row no longer stored is taken out. Without setRowRefresh: refresh().
+    void refreshRow();
+
     int fieldCount() const { return static_cast<int>(fields_.size()); }
     Field& fieldByName(std::string_view name);  // DatabaseError when unknown
     Field* findField(std::string_view name);
@@ -125,13 +135,15 @@ class RecordSet {
     void bindParameters(Query& q, const std::vector<Value>& values, const PackedRow* original);
     Query& statement(std::unique_ptr<Query>& slot, const std::string& sql);
     void moveTo(int pos);
+    void eraseRow(int row);
 
     struct ColumnIndex;
     const ColumnIndex& indexFor(int col);
 
     Connection& con_;
     std::string selectSql_, insertSql_, modifySql_, deleteSql_;
-    std::unique_ptr<Query> insertQuery_, modifyQuery_, deleteQuery_;
+    std::unique_ptr<Query> insertQuery_, modifyQuery_, deleteQuery_, rowQuery_;
+    std::string rowSql_, orderColumn_;
     std::vector<std::unique_ptr<Field>> fields_;
     std::vector<PackedRow> rows_;
     std::vector<std::uint32_t> view_;  // rows shown while filtered

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "TempDir.h"
 #include "framework/db/Connection.h"
@@ -500,6 +501,86 @@ TEST_F(RecordSetTest, RefusedSaveIsExplainedInRomanianFirst) {
         con.exec("PRAGMA query_only = 0; PRAGMA max_page_count = 1000000");
         con.setBusyTimeout(1000);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The ids in the order the record set shows its rows.
+std::vector<std::int64_t> idsInOrder(db::RecordSet& rs) {
+    std::vector<std::int64_t> ids;
+    for (int pos = 1; pos <= rs.recordCount(); ++pos) {
+        rs.setRecNo(pos);
+        ids.push_back(rs.fieldByName("id").asInteger());
+    }
+    return ids;
+}
+
+// After a save, reading the saved row alone leaves the rows as a full read would: the same rows
+// in the same order, the saved one current; numbers before texts, ties by key.
+TEST_F(RecordSetTest, OneRowRefreshMatchesAFullRead) {
+    rs.setRowRefresh("select * from org where id = ?", "cui");
+    const struct {
+        const char* name;
+        std::function<void(db::RecordSet&)> change;
+    } cases[] = {
+        {"code moves to the end", [](db::RecordSet& r) { r.locate("cui", db::Value("123456789")); r.edit(); r.fieldByName("cui").setAsString("999"); }},
+        {"code moves to the front", [](db::RecordSet& r) { r.last(); r.edit(); r.fieldByName("cui").setAsString("0"); }},
+        {"same code as another row", [](db::RecordSet& r) { r.first(); r.edit(); r.fieldByName("cui").setAsString("190"); }},
+        {"new row between two", [](db::RecordSet& r) { r.append(); r.fieldByName("cui").setAsString("1800"); }},
+        {"new row without a code", [](db::RecordSet& r) { r.append(); r.fieldByName("name").setAsString("fara cod"); }},
+        {"name only", [](db::RecordSet& r) { r.setRecNo(2); r.edit(); r.fieldByName("name").setAsString("nou"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change(rs);
+        rs.post();
+        const std::int64_t saved = rs.fieldByName("id").asInteger();
+        rs.refreshRow();
+        EXPECT_EQ(rs.fieldByName("id").asInteger(), saved);
+        const std::string shownName = rs.fieldByName("name").asString();
+        db::RecordSet fresh(con, "select * from org order by cui, id");
+        fresh.open();
+        EXPECT_EQ(idsInOrder(rs), idsInOrder(fresh));
+        ASSERT_TRUE(fresh.locate("id", db::Value(saved)));
+        EXPECT_EQ(shownName, fresh.fieldByName("name").asString());
+    }
+
+    // A row another connection removed is taken out; the position stays within the rows.
+    rs.last();
+    const std::int64_t gone = rs.fieldByName("id").asInteger();
+    db::Connection(dir.file("t.db")).exec("delete from org where id = " + std::to_string(gone));
+    const int before = rs.recordCount();
+    rs.refreshRow();
+    EXPECT_EQ(rs.recordCount(), before - 1);
+    EXPECT_EQ(rs.recNo(), before - 1);
+}
+
+// While filtered, the saved row stays current when it stays visible; otherwise the position is
+// kept among the visible rows, as a full refresh keeps it.
+TEST_F(RecordSetTest, OneRowRefreshWhileFiltered) {
+    rs.setRowRefresh("select * from org where id = ?", "cui");
+    con.exec("insert into org (cui, name) values ('19', 'beta doi'), ('19', 'beta trei')");
+    rs.refresh();
+    rs.setFilter("cui='19'");
+    rs.setFiltered(true);
+    ASSERT_EQ(rs.recordCount(), 3);
+    rs.setRecNo(2);
+    rs.edit();
+    rs.fieldByName("name").setAsString("schimbat");
+    rs.post();
+    rs.refreshRow();
+    EXPECT_EQ(rs.recNo(), 2);
+    EXPECT_EQ(rs.fieldByName("name").asString(), "schimbat");
+
+    rs.edit();
+    rs.fieldByName("cui").setAsString("20");
+    rs.post();
+    rs.refreshRow();
+    EXPECT_EQ(rs.recordCount(), 2);
+    EXPECT_EQ(rs.recNo(), 2);
+    EXPECT_EQ(rs.fieldByName("cui").asString(), "19");
 }
 
 }  // namespace
