@@ -189,13 +189,12 @@ TEST(CliProgram, ControlBytesOfAMessageReachTheTerminalEscaped) {
         EXPECT_EQ(r.err.substr(0, c.errStart.size()), c.errStart) << r.err;
         EXPECT_EQ(r.err.find_first_of("\x1b\x07\r"), std::string::npos) << r.err;
     }
-#ifdef ITMDECL_CLI_FORMULA
+
     // A command that writes its message as it is: the standard error of the program escapes it.
     CliRun r = runProgram({"formula", "1+\x1b"});
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("\\x1b"), std::string::npos) << r.err;
     EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << r.err;
-#endif
 }
 
 }  // namespace

@@ -18,5 +18,11 @@ int cmdExportAll(const Args& args, std::ostream& out, std::ostream& err);
 int cmdPrint(const Args& args, std::ostream& out, std::ostream& err);
 int cmdPrintAll(const Args& args, std::ostream& out, std::ostream& err);
 int cmdTemplate(const Args& args, std::ostream& out, std::ostream& err);
+int cmdBackup(const Args& args, std::ostream& out, std::ostream& err);
+int cmdRestore(const Args& args, std::ostream& out, std::ostream& err);
+int cmdValidate(const Args& args, std::ostream& out, std::ostream& err);
+int cmdValidateFile(const Args& args, std::ostream& out, std::ostream& err);
+int cmdImport(const Args& args, std::ostream& out, std::ostream& err);
+int cmdList(const Args& args, std::ostream& out, std::ostream& err);
 
 }  // namespace cli

@@ -18,25 +18,25 @@ struct Command {
 constexpr Command kCommands[] = {
     {"init-db", cli::cmdInitDb, "init-db [--db PATH]", "creeaza baza de date cu tabelele si judetele"},
     {"check", cli::cmdCheck, "check CODE", "verifica un cod fiscal (C.U.I. sau C.N.P.)"},
-#ifdef ITMDECL_CLI_FORMULA
     {"formula", cli::cmdFormula, "formula EXPR [NUME=VALOARE ...]", "calculeaza o formula"},
-#endif
-#ifdef ITMDECL_CLI_EXPORT
     {"export", cli::cmdExport, "export CODE --to DOSAR [--db PATH]",
      "scrie linia unei firme in DOSAR/itmdi.txt si Rez"},
     {"export-all", cli::cmdExportAll, "export-all --to DOSAR [--db PATH]",
      "scrie liniile tuturor firmelor in itmdi.txt"},
-#endif
-#ifdef ITMDECL_CLI_PRINT
-    {"print", cli::cmdPrint, "print CODE --pdf FISIER [--db PATH]",
-     "scrie declaratia unei firme intr-un PDF"},
+    {"print", cli::cmdPrint, "print CODE --pdf FISIER [--db PATH]", "scrie declaratia unei firme intr-un PDF"},
     {"print-all", cli::cmdPrintAll, "print-all --pdf-dir DOSAR [--one-file FISIER] [--db PATH]",
      "scrie declaratiile tuturor firmelor in PDF"},
-#endif
-#ifdef ITMDECL_CLI_TEMPLATE
     {"template", cli::cmdTemplate, "template FISIER --pdf FISIER [--db PATH]",
      "tipareste un sablon XML intr-un PDF"},
-#endif
+    {"backup", cli::cmdBackup, "backup --to FISIER [--db PATH]", "scrie o copie verificata a bazei de date"},
+    {"restore", cli::cmdRestore, "restore FISIER [--db PATH]",
+     "inlocuieste baza de date cu o copie (cea veche merge in data/copii)"},
+    {"validate", cli::cmdValidate, "validate [--db PATH]",
+     "verifica baza de date si fiecare firma dupa regulile inregistrarii"},
+    {"validate-file", cli::cmdValidateFile, "validate-file FISIER", "verifica un fisier itmdi.txt"},
+    {"import", cli::cmdImport, "import FISIER... [--replace] [--db PATH]",
+     "adauga firmele din fisiere itmdi.txt in baza de date"},
+    {"list", cli::cmdList, "list [--csv] [--db PATH]", "lista firmelor, cu totalul datorat si restantele"},
 };
 
 // One line a command: the synopsis, then what it does in a column of its own;
