@@ -289,6 +289,8 @@ void TODBAutoCompletitionEdit::buildDropDown() {
     box->setFocusPolicy(Qt::ClickFocus);  // never reached with Tab
     box->SetListSource(GetListSource());
     box->SetListField(GetListField());
+    // ListHeight, in whole lines: a line cut in half under a scroll bar reads as noise.
+    box->fitToLines(ListHeight);
     box->setEnabled(false);
     box->show();
     box->raise();

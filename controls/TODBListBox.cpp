@@ -1,6 +1,7 @@
 #include "controls/TODBListBox.h"
 
 #include <QKeyEvent>
+#include <algorithm>
 #include <vector>
 
 #include "controls/FlagGuard.h"
@@ -48,6 +49,21 @@ void TODBListBox::SetListField(const std::string& name) {
     }
     lines_->clear();
     ListUpdateChange();
+}
+
+int TODBListBox::lineHeight() const {
+    if (count() > 0) return std::max(1, sizeHintForRow(0));
+    // No line to measure: what a line of this font takes.
+    return fontMetrics().height() + 4;
+}
+
+void TODBListBox::fitToLines(int height) {
+    const int frame = 2 * frameWidth();
+    const int line = lineHeight();
+    const int lines = std::max(1, (height - frame) / line);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(lines < 3 ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    resize(width(), lines * line + frame);
 }
 
 int TODBListBox::count() const {

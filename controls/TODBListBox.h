@@ -41,6 +41,15 @@ class TODBListBox : public QListView {
     void SetOnExitSetFocusTo(QWidget* control) { FOnExitSetFocusTo = control; }
     QWidget* OnExitSetFocusTo() const { return FOnExitSetFocusTo; }
 
+    // Makes the box as tall as the whole lines that fit in `height` pixels (one
+    // line at least, frame included), so that no line shows cut in half. A box
+    // of fewer than three lines has no vertical scroll bar: it would not have
+    // room for its arrows, and the keys move through the lines anyway. Lines
+    // never scroll sideways.
+    void fitToLines(int height);
+    // The height of one line, in pixels.
+    int lineHeight() const;
+
     int count() const;
     QString itemText(int index) const;
     // The highlighted line, -1 for none.

@@ -2,9 +2,16 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QSpacerItem>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -62,12 +69,47 @@ QMessageBox::Icon iconFor(int flags) {
     }
 }
 
+// Room the window manager takes in a title bar besides the title: the window
+// icon and three buttons, with their margins.
+constexpr int kTitleBarRoom = 130;
+// The width a box's text is laid out in, unless a word needs more.
+constexpr int kTextWidth = 380;
+
+// Lays the text out in lines broken at blanks only and makes the box wide
+// enough for them and for its title; Qt's own layout then has nothing to break.
+void fitBox(QMessageBox& box, const QString& title, const QString& text) {
+    auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    const QScreen* screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
+    const int limit = screen ? std::max(kTextWidth, screen->availableGeometry().width() - 200) : 1000;
+    if (label) {
+        const QFontMetrics fm(label->font());
+        int longestWord = 0;
+        for (const QString& word : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+            longestWord = std::max(longestWord, fm.horizontalAdvance(word));
+        const QString laid = wrapAtBlanks(text, fm, std::min(std::max(kTextWidth, longestWord), limit));
+        int widest = 0;
+        for (const QString& line : laid.split(QLatin1Char('\n')))
+            widest = std::max(widest, fm.horizontalAdvance(line));
+        label->setText(laid);
+        label->setMinimumWidth(std::min(widest + 2, limit));
+    }
+    QFont titleFont = box.font();
+    titleFont.setBold(true);
+    const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(title) + kTitleBarRoom;
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(
+            new QSpacerItem(std::min(titleWidth, limit), 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+            grid->rowCount(), 0, 1, grid->columnCount());
+}
+
 // Shows a box with the given buttons; returns the code of the button pressed,
 // or `closedCode` when the box was dismissed without one.
 int runBox(QMessageBox::Icon icon, const QString& title, const QString& text,
            const std::vector<ButtonSpec>& buttonList, int closedCode) {
-    QMessageBox box(icon, title.isEmpty() ? applicationTitle() : title, text, QMessageBox::NoButton,
-                    boxParent());
+    const QString shownTitle = title.isEmpty() ? applicationTitle() : title;
+    QMessageBox box(icon, shownTitle, text, QMessageBox::NoButton, boxParent());
+    box.setTextFormat(Qt::PlainText);
+    fitBox(box, shownTitle, text);
     std::vector<std::pair<QAbstractButton*, int>> codes;
     for (const ButtonSpec& s : buttonList) {
         QPushButton* b = box.addButton(s.button);
@@ -82,6 +124,24 @@ int runBox(QMessageBox::Icon icon, const QString& title, const QString& text,
 }
 
 }  // namespace
+
+QString wrapAtBlanks(const QString& text, const QFontMetrics& metrics, int width) {
+    QStringList lines;
+    for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+        QString line;
+        for (const QString& word : paragraph.split(QLatin1Char(' '))) {
+            const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+            if (!line.isEmpty() && metrics.horizontalAdvance(longer) > width) {
+                lines << line;
+                line = word;
+            } else {
+                line = longer;
+            }
+        }
+        lines << line;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
 
 QString applicationTitle() {
     const QString name = QGuiApplication::applicationDisplayName();

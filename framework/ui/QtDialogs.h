@@ -1,9 +1,12 @@
 // The boxes of the running program, built on QMessageBox and QInputDialog.
 // Buttons carry Romanian texts; a box without a title of its own is titled with
-// the application's name.
+// the application's name. A box is wide enough for its title beside the window
+// manager's buttons, and its text breaks only at blanks, so a path is read whole.
 #pragma once
 
 #include "framework/ui/Dialogs.h"
+
+class QFontMetrics;
 
 namespace ui {
 
@@ -21,6 +24,11 @@ class QtDialogs : public Dialogs {
 
 // The title of a box that has none of its own: the application's display name.
 QString applicationTitle();
+
+// The text of a box laid into lines no wider than `width` pixels, broken only at
+// blanks: a path or a word stays whole (one wider than `width` stands on a line
+// of its own). Line breaks already in the text stay.
+QString wrapAtBlanks(const QString& text, const QFontMetrics& metrics, int width);
 
 // Windows message box codes, as messageBox returns them.
 namespace mb {

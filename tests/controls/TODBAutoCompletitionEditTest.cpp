@@ -305,7 +305,9 @@ TEST_F(TODBAutoCompletitionEditTest, DropDownLiesUnderTheEditDisabledUntilTheArr
     TODBListBox* list = cui->dropDown();
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->parentWidget(), cui->parentWidget());
-    EXPECT_EQ(list->geometry(), QRect(150, 30, 120, 20));
+    EXPECT_EQ(list->geometry().topLeft(), QPoint(150, 30));
+    EXPECT_EQ(list->width(), 120);
+    EXPECT_LE(list->height(), 20) << "one whole line of the 20 pixels";
     EXPECT_TRUE(list->isVisible());
     EXPECT_FALSE(list->isEnabled());
     EXPECT_FALSE(list->focusPolicy() & Qt::TabFocus);
@@ -314,6 +316,38 @@ TEST_F(TODBAutoCompletitionEditTest, DropDownLiesUnderTheEditDisabledUntilTheArr
 
     type("2");
     EXPECT_EQ(list->ItemIndex(), 3) << "the highlight follows the completion";
+}
+
+// The list height the window gives, in whole lines: none is cut, and a list of
+// one or two lines carries no scroll bar.
+TEST_F(TODBAutoCompletitionEditTest, DropDownShowsWholeLinesOnly) {
+    struct Case {
+        int listHeight;
+        int lines;  // that fit, given the line height (computed below)
+    };
+    cui->NoValueNoExit = false;  // left empty again and again
+    focus(cui);
+    const int line = cui->dropDown()->lineHeight();
+    const int frame = 2 * cui->dropDown()->frameWidth();
+    const Case cases[] = {
+        {20, 1},
+        {line + frame - 1, 1},
+        {2 * line + frame, 2},
+        {2 * line + frame + line / 2, 2},
+        {100, (100 - frame) / line},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.listHeight);
+        focus(before);
+        cui->ListHeight = c.listHeight;
+        focus(cui);
+        TODBListBox* list = cui->dropDown();
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->height(), std::max(1, c.lines) * line + frame);
+        EXPECT_EQ(list->verticalScrollBarPolicy(),
+                  c.lines < 3 ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+        EXPECT_EQ(list->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    }
 }
 
 TEST_F(TODBAutoCompletitionEditTest, ArrowKeyEntersTheDropDownAndEnterOrEscThereComeBack) {

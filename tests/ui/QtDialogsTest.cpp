@@ -4,6 +4,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTimer>
 #include <functional>
@@ -94,6 +96,77 @@ TEST(QtDialogs, ConfirmAnswersYesOrNoUnderTheApplicationName) {
     EXPECT_EQ(dialogs.confirm("Parasiti aplicatia ?", "Iesire"), ui::Answer::No);
     EXPECT_EQ(seen.title, "Iesire");
     QApplication::setApplicationDisplayName(QString());
+}
+
+// Lines laid at blanks only: the cases give the width as the width of a sample text.
+TEST(QtDialogs, TextBreaksOnlyAtBlanks) {
+    const QFontMetrics fm(QApplication::font());
+    struct Case {
+        const char* name;
+        QString text;
+        QString widthOf;  // the lines may be as wide as this text
+        QString laid;
+    };
+    const QString path = "/home/maria/Documente/declaratii-itm/2006/run";
+    const Case cases[] = {
+        {"fits", "Data incorecta", "Data incorecta", "Data incorecta"},
+        {"greedy at blanks", "unu doi trei patru", "unu doi", "unu doi\ntrei\npatru"},
+        {"a path wider than the lines stays whole", "Baza de date din " + path + " lipseste", "Baza de date",
+         "Baza de date\ndin\n" + path + "\nlipseste"},
+        {"line breaks stay", "Data incorecta!\nVa rugam sa completati corect campurile!",
+         "Va rugam sa completati", "Data incorecta!\nVa rugam sa completati\ncorect campurile!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ui::wrapAtBlanks(c.text, fm, fm.horizontalAdvance(c.widthOf)).toStdString(),
+                  c.laid.toStdString());
+    }
+}
+
+// A box is wide enough for its title beside the window manager's buttons, and for
+// every line of its text: Qt has nothing left to break, so a path is read whole.
+TEST(QtDialogs, BoxFitsItsTitleAndItsLongestPath) {
+    struct Case {
+        const char* name;
+        QString title;
+        QString text;
+    };
+    const QString path =
+        "/tmp/itm_nodb/a-rather-long-folder-name/another-level-of-folders/declaratii-itm-2006";
+    const Case cases[] = {
+        {"short text", "I.T.M.", "Data incorecta"},
+        {"long title", "Atentie, cod fiscal eronat", "OK"},
+        {"path", "I.T.M.", "Baza de date data/date.itm nu exista in directorul de lucru " + path + "."},
+    };
+    ui::QtDialogs dialogs;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int boxWidth = 0, labelWidth = 0;
+        QStringList lines;
+        QFont font;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            auto* label = box->findChild<QLabel*>("qt_msgbox_label");
+            ASSERT_NE(label, nullptr);
+            boxWidth = box->width();
+            labelWidth = label->contentsRect().width();
+            lines = label->text().split('\n');
+            font = box->font();
+            box->accept();
+        });
+        dialogs.information(c.text, c.title);
+        QFont bold = font;
+        bold.setBold(true);
+        EXPECT_GE(boxWidth, QFontMetrics(bold).horizontalAdvance(c.title) + 100);
+        const QFontMetrics fm(font);
+        for (const QString& line : lines)
+            EXPECT_LE(fm.horizontalAdvance(line), labelWidth) << line.toStdString();
+        EXPECT_EQ(lines.join(' ').toStdString(), c.text.toStdString());
+        if (c.text.contains(path)) {
+            EXPECT_TRUE(lines.contains(path + ".")) << lines.join('|').toStdString();
+        }
+    }
 }
 
 }  // namespace
