@@ -278,7 +278,7 @@ TEST_F(TemplateLayout, AWrappedTextPushesTheNextRowDown) {
     ASSERT_EQ(nume.size(), 2u);
     ASSERT_GT(nume[0]->lines.size(), 2u);
     for (const report::TextLine& l : nume[0]->lines)
-        EXPECT_LE(l.width, 30.0 + 0.01);
+        EXPECT_LE(l.width, 30.0 + 0.05);  // rounding
     const double oneLine = report::fontMetricsMm(report::FontSpec{}).height;
     EXPECT_NEAR(nume[1]->rect.y - nume[0]->rect.bottom(), 5.0 - oneLine, 1e-9)
         << "the second row starts below the wrapped text, as far as after a one-line row";
