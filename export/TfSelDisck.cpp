@@ -168,7 +168,10 @@ void TfSelDisck::lvDblClick() {
     // The target is taken before anything is read: a scan during the save does not change it.
     const QList<QListWidgetItem*> selected = lv->selectedItems();
     if (selected.isEmpty()) {
-        accept();
+        // Nothing to write to: the dialog stays, and says what to do.
+        boxes().information(QString::fromUtf8(lv->count() == 0 ? kNoDriveMessage : kNoChoiceMessage),
+                            QString());
+        lv->setFocus(Qt::OtherFocusReason);
         return;
     }
     const std::string root = selected.front()->text().toStdString();

@@ -56,9 +56,18 @@ class TfSelDisck : public QDialog {
     // The drive scan the timer runs: drives that went away are removed (the first
     // item then selected), new ones appended and selected.
     void Timer1Timer();
+    // Said when the save finds no drive to write to; the dialog stays open.
+    static constexpr const char* kNoDriveMessage =
+        "Nu este conectat niciun dispozitiv amovibil. Introduceti un stick de memorie sau o discheta, "
+        "alegeti-l din lista si apasati din nou \"Salveaza !\" (Esc renunta).";
+    static constexpr const char* kNoChoiceMessage =
+        "Alegeti din lista dispozitivul pe care se salveaza declaratia, apoi apasati din nou \"Salveaza !\" "
+        "(Esc renunta).";
+
     // The save: merges linieExport into itmdi.txt of the selected drive and its copy
-    // in Rez; shows "Salvarea nu poate fi efectuata!." when a file cannot be written;
-    // closes the dialog in every case.
+    // in Rez; shows "Salvarea nu poate fi efectuata!." when a file cannot be written,
+    // and closes the dialog. With no drive selected nothing is written: a message
+    // says what to do and the dialog stays open.
     void lvDblClick();
     // Enter saves; Esc asks "Renuntati la salvare ?" and closes on Yes.
     void lvKeyDown(int key);

@@ -184,15 +184,42 @@ TEST_F(SelDisck, EscAsksAndNoKeepsTheDialogOpen) {
     EXPECT_FALSE(fs::exists(stick.path() / "Rez"));
 }
 
-TEST_F(SelDisck, NoDriveSelectedWritesNothing) {
-    const int result = showWith([](TfSelDisck& d) {
-        d.lv->clearSelection();
-        QTest::keyClick(d.lv, Qt::Key_Return);
-    });
-    EXPECT_EQ(result, QDialog::Accepted);
-    EXPECT_TRUE(fs::is_empty(stick.path()));
-    EXPECT_TRUE(fs::is_empty(card.path()));
-    EXPECT_EQ(boxes.shown().size(), 1u);
+// Saving with no drive to write to writes nothing, says what to do and keeps the
+// dialog open; once a drive is chosen the same key saves.
+TEST_F(SelDisck, NoDriveSelectedWritesNothingAndSaysWhatToDo) {
+    struct Case {
+        const char* name;
+        bool driveConnected;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"none chosen", true, TfSelDisck::kNoChoiceMessage},
+        {"none connected", false, TfSelDisck::kNoDriveMessage},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto drives = probe.now;
+        if (!c.driveConnected) probe.now.clear();
+        dlg->Timer1Timer();
+        const int result = showWith([&](TfSelDisck& d) {
+            boxes.expectInformation(c.message);
+            d.lv->clearSelection();
+            QTest::keyClick(d.lv, Qt::Key_Return);
+            EXPECT_TRUE(d.isVisible()) << "the dialog stays";
+            EXPECT_TRUE(fs::is_empty(stick.path()));
+            EXPECT_TRUE(fs::is_empty(card.path()));
+            // The drive plugged in and chosen: the same key saves and closes.
+            probe.now = drives;
+            d.Timer1Timer();
+            d.lv->setCurrentRow(0);
+            QTest::keyClick(d.lv, Qt::Key_Return);
+        });
+        boxes.verify();
+        EXPECT_EQ(result, QDialog::Accepted);
+        EXPECT_EQ(slurp(stick.path() / "itmdi.txt"), "19,1,\"ALFA\"\r\n");
+        fs::remove_all(stick.path() / "itmdi.txt");
+        fs::remove_all(stick.path() / "Rez");
+    }
 }
 
 TEST_F(SelDisck, FailedWriteShowsTheMessageOnceAndCloses) {
