@@ -340,8 +340,10 @@ report::Element toElement(const Row& r, int lineNo) {
     if (r.flags & kMask2) e.mask = QStringLiteral("00");
     if (r.flags & kMask4) e.mask = QStringLiteral("0000");
     e.penWidth = (r.flags & kPen2) ? 2 : 1;
-    // An amount too wide for its cell would lose digits to wrapping: it prints smaller instead.
-    if (r.group == G::SectionB && (r.kind == K::Sum || r.kind == K::Column)) e.minPointSize = 5;
+    // An amount too wide for its cell would lose digits to wrapping: it prints smaller instead,
+    // on one line and inside its cell. At 3 points the widest figure there is (a sum of four
+    // 64-bit amounts, 20 digits and a sign) fits the narrowest cell, 14.3 mm.
+    if (r.group == G::SectionB && (r.kind == K::Sum || r.kind == K::Column)) e.minPointSize = 3;
     // A fixed heading that would lose a word to the height of its rectangle ("neachitate la 31")
     // prints a little smaller; the name elements keep their two lines, as designed.
     if (r.kind == K::Label && (r.flags & kWrap) && e.name != QLatin1String("densus") &&

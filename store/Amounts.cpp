@@ -55,17 +55,16 @@ std::string message(const std::string& code, const std::string& column, const db
 
 std::optional<std::int64_t> wholeAmount(const db::Value& value) {
     return std::visit(
-        db::Overloaded{[](std::monostate) -> std::optional<std::int64_t> { return 0; },
-                       [](std::int64_t i) -> std::optional<std::int64_t> { return i; },
-                       [](double d) -> std::optional<std::int64_t> {
-                           // Whole and within [-2^63, 2^63): NaN and the infinities fail both.
-                           if (d == std::trunc(d) && d >= -9223372036854775808.0 && d < 9223372036854775808.0)
-                               return static_cast<std::int64_t>(d);
-                           return std::nullopt;
-                       },
-                       [](const std::string& s) -> std::optional<std::int64_t> {
-                           return db::parseInteger(trimmed(s));
-                       }},
+        db::Overloaded{
+            [](std::monostate) -> std::optional<std::int64_t> { return 0; },
+            [](std::int64_t i) -> std::optional<std::int64_t> { return i; },
+            [](double d) -> std::optional<std::int64_t> {
+                // Whole and within [-2^63, 2^63): NaN and the infinities fail both.
+                if (d == std::trunc(d) && d >= -9223372036854775808.0 && d < 9223372036854775808.0)
+                    return static_cast<std::int64_t>(d);
+                return std::nullopt;
+            },
+            [](const std::string& s) -> std::optional<std::int64_t> { return db::parseInteger(trimmed(s)); }},
         value);
 }
 

@@ -27,7 +27,9 @@ namespace report {
 enum class ElementKind {
     Label,   // caption
     Column,  // the value of a column of a record set's current row
-    Sum,     // a formula over the columns of the report's record set (e.g. "c252000+c752000")
+    Sum,     // a formula over the columns of the report's record set (e.g. "c252000+c752000");
+             // a plain sum of whole numbers is exact and prints every digit; a number stored
+             // as text in a numeric column counts as that number
     Memo,    // caption of several paragraphs ('\n'), always word-wrapped
     Box,     // rectangle outline, all four sides, inside rect
     HLine,   // horizontal line: the bottom side of rect (at y + h), from x to x + w
@@ -69,7 +71,8 @@ struct Band {
     std::vector<Element> elements;
 };
 
-// Numbers in the general format: only the digits needed, '.' before decimals.
+// Numbers in the general format: only the digits needed, '.' before decimals; a whole number
+// with every digit (up to 21 of them), never with an exponent.
 QString formatGeneral(double value);
 // A number through a mask of zeros (see Element::mask); no mask: the general format.
 QString formatMasked(double value, const QString& mask);

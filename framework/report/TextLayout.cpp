@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QThread>
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -17,7 +19,6 @@ namespace report {
 namespace {
 
 constexpr double kReferenceDpi = 1200.0;
-constexpr double kFitTolerance = 0.05;  // mm: rounding in the designs' millimetre figures
 
 // The metrics of one font with the widths measured so far: the same labels, and the same
 // candidate lines of the same notes, come back on every page, and shaping is the cost.
@@ -83,57 +84,108 @@ double pxToMm(double px) {
     return px * 25.4 / kReferenceDpi;
 }
 
-// Breaks one paragraph into lines no wider than `width` (mm).
-QStringList wrapParagraph(const QString& paragraph, Font& fm, double width) {
+double mmToPx(double mm) {
+    return mm / 25.4 * kReferenceDpi;
+}
+
+// How many characters of `text` fit after `prefix` within `availPx`: with `partial`, those whose
+// left edge lies before availPx (the last one is then cut by the clip); otherwise those whose
+// right edge lies within it. A pair of UTF-16 surrogates is never split. Measures a little more
+// than the part that fits, however long the text: a text that will be cut costs no more than
+// the part that shows.
+qsizetype fittingLength(Font& fm, const QString& prefix, QStringView text, double availPx, bool partial) {
+    const qsizetype n = text.size();
+    auto fits = [&](qsizetype k) {
+        QString candidate = prefix;
+        candidate.append(text.left(k));
+        const double w = fm.horizontalAdvance(candidate);
+        return partial ? w < availPx : w <= availPx;
+    };
+    // Widths grow with the length: double the probe while it fits, then halve the gap. A text
+    // of up to kFirstProbe characters that fits is measured once.
+    constexpr qsizetype kFirstProbe = 64;
+    qsizetype lo = 0, hi = n;  // fits(lo); hi: the end, or a length that does not fit
+    bool hiFails = false;
+    for (qsizetype k = std::min(n, kFirstProbe);; k = std::min(n, k * 2)) {
+        if (!fits(k)) {
+            hi = k;
+            hiFails = true;
+            break;
+        }
+        lo = k;
+        if (k == n) break;
+    }
+    if (hiFails) {
+        while (hi - lo > 1) {
+            const qsizetype mid = lo + (hi - lo) / 2;
+            (fits(mid) ? lo : hi) = mid;
+        }
+    }
+    qsizetype count = partial ? std::min(lo + 1, n) : lo;
+    if (count > 0 && count < n && text[count - 1].isHighSurrogate() && text[count].isLowSurrogate())
+        count += partial ? 1 : -1;
+    return count;
+}
+
+// Breaks one paragraph into lines no wider than `widthPx` (or up to `tolerancePx` wider).
+// Stops once it has `maxLines` lines while text remains, and then sets `more`; sets `broken`
+// when a word wider than a whole line had to be broken between letters. Only the lines it
+// returns are measured.
+QStringList wrapParagraph(QStringView paragraph, Font& fm, double widthPx, double tolerancePx, qsizetype maxLines,
+                          bool& broken, bool& more) {
     QStringList lines;
-    const double widthPx = width / 25.4 * kReferenceDpi;
-    auto fits = [&](const QString& s) { return fm.horizontalAdvance(s) <= widthPx + 0.5; };
+    const double limit = widthPx + tolerancePx;
+    auto fitsWhole = [&](const QString& line, QStringView word) {
+        return fittingLength(fm, line, word, limit, false) == word.size();
+    };
+    // Every line pushed before the end has text after it.
+    auto push = [&](QString& line) {
+        lines.append(line);
+        line.clear();
+        if (lines.size() >= maxLines) more = true;
+        return more;
+    };
 
     // Blanks at the start of the paragraph belong to its first line.
     qsizetype pos = 0;
     while (pos < paragraph.size() && paragraph[pos] == QLatin1Char(' '))
         ++pos;
-    QString line = paragraph.left(pos);
+    QString line = paragraph.left(pos).toString();
     bool lineHasWord = false;
 
     while (pos < paragraph.size()) {
         qsizetype end = paragraph.indexOf(QLatin1Char(' '), pos);
         if (end < 0) end = paragraph.size();
-        const QString word = paragraph.mid(pos, end - pos);
+        const QStringView word = paragraph.mid(pos, end - pos);
         qsizetype next = end;
         while (next < paragraph.size() && paragraph[next] == QLatin1Char(' '))
             ++next;
-        const QString gap = paragraph.mid(end, next - end);
+        const QStringView gap = paragraph.mid(end, next - end);
 
         if (!word.isEmpty()) {
-            if (lineHasWord && !fits(line + word)) {
+            if (lineHasWord && !fitsWhole(line, word)) {
                 // The blanks the break replaces are dropped.
                 while (line.endsWith(QLatin1Char(' ')))
                     line.chop(1);
-                lines.append(line);
-                line.clear();
+                if (push(line)) return lines;
                 lineHasWord = false;
             }
-            if (fits(line + word)) {
+            if (fitsWhole(line, word)) {
                 line += word;
             } else {
                 // A word wider than the whole line: break it between letters.
-                QString rest = word;
+                broken = true;
+                QStringView rest = word;
                 while (!rest.isEmpty()) {
-                    qsizetype n = 1;
-                    while (n < rest.size() && fits(line + rest.left(n + 1)))
-                        ++n;
-                    if (!fits(line + rest.left(n)) && !line.isEmpty()) {
-                        lines.append(line);
-                        line.clear();
+                    qsizetype n = fittingLength(fm, line, rest, limit, false);
+                    if (n == 0 && !line.isEmpty()) {
+                        if (push(line)) return lines;
                         continue;
                     }
+                    n = std::max<qsizetype>(n, 1);
                     line += rest.left(n);
                     rest = rest.mid(n);
-                    if (!rest.isEmpty()) {
-                        lines.append(line);
-                        line.clear();
-                    }
+                    if (!rest.isEmpty() && push(line)) return lines;
                 }
             }
             lineHasWord = true;
@@ -143,29 +195,6 @@ QStringList wrapParagraph(const QString& paragraph, Font& fm, double width) {
     }
     lines.append(line);
     return lines;
-}
-
-// The longest start of `text` whose last letter starts before `avail` (mm) from the left
-// (that letter is then cut by the clip), or with partial false, ends before it.
-QString cutAtEdge(const QString& text, Font& fm, double avail, bool partial) {
-    const double availPx = avail / 25.4 * kReferenceDpi;
-    if (fm.horizontalAdvance(text) <= availPx) return text;
-    if (!partial) {
-        qsizetype n = text.size();
-        while (n > 0 && fm.horizontalAdvance(text.left(n)) > availPx)
-            --n;
-        return text.left(n);
-    }
-    // Letters kept: those whose left edge (the advance of what precedes them) is < avail.
-    qsizetype lo = 0, hi = text.size();  // advance(left(lo)) < avail holds for lo = 0
-    while (lo < hi) {
-        const qsizetype mid = (lo + hi + 1) / 2;
-        if (fm.horizontalAdvance(text.left(mid)) < availPx)
-            lo = mid;
-        else
-            hi = mid - 1;
-    }
-    return text.left(std::min<qsizetype>(lo + 1, text.size()));
 }
 
 }  // namespace
@@ -202,33 +231,64 @@ double textWidthMm(const FontSpec& font, const QString& text) {
 
 namespace {
 
-// The lines of a block in its font: wrapped (and cut to the height) or one per paragraph.
-// `lost` tells whether wrapping dropped lines or had to break a word between letters.
+// How many lines of `lineSpacing` fit wholly in `height` (within the designs' rounding), at
+// least one.
+qsizetype linesInHeight(const FontMetricsMm& m, double height) {
+    const double room = height + kDesignRounding;
+    qsizetype n = std::max<qsizetype>(1, qsizetype(std::floor((room - m.height) / m.lineSpacing)) + 1);
+    while (n > 1 && (n - 1) * m.lineSpacing + m.height > room)
+        --n;
+    while (n * m.lineSpacing + m.height <= room)
+        ++n;
+    return n;
+}
+
+// How many lines of a clipped block show at least in part: those that start above its bottom.
+qsizetype linesShown(const FontMetricsMm& m, double height) {
+    qsizetype n = std::max<qsizetype>(1, qsizetype(std::ceil(height / m.lineSpacing)));
+    while (n > 1 && (n - 1) * m.lineSpacing >= height)
+        --n;
+    return n;
+}
+
+// The lines of a block in its font: wrapped (and cut to the height) or one per paragraph (for
+// a clipped block only those that show). `lost` tells whether words or letters do not show:
+// wrapped lines beyond the height, a word broken between letters, or a line wider than the
+// rectangle. Nothing past what shows is measured.
 QStringList blockLines(const TextBlock& b, Font& fm, const FontMetricsMm& m, bool* lost) {
-    const QStringList paragraphs = b.text.split(QLatin1Char('\n'));
-    if (!b.wrap || b.autoSize) {
-        if (lost) {
-            *lost = false;
-            for (const QString& p : paragraphs)
-                *lost = *lost || pxToMm(fm.horizontalAdvance(p)) > b.rect.w + 1e-6;
-        }
-        return paragraphs;
-    }
     QStringList lines;
-    for (const QString& p : paragraphs)
-        lines += wrapParagraph(p, fm, b.rect.w);
-    // Keep the lines that fit wholly in the height, at least the first.
-    qsizetype keep = 1;
-    while (keep < lines.size() && keep * m.lineSpacing + m.height <= b.rect.h + kFitTolerance)
-        ++keep;
-    if (lost) {
-        // Words are whole when the kept lines hold as many blanks-separated words as the text.
-        const auto words = [](const QStringList& l) {
-            return l.join(QLatin1Char(' ')).split(QLatin1Char(' '), Qt::SkipEmptyParts).size();
-        };
-        *lost = keep < lines.size() || words(lines) != words(paragraphs);
+    bool broken = false, more = false;
+    const QStringView text(b.text);
+    const bool clipped = b.autoSize ? b.maxWidth > 0 : (b.wrap || b.clip);
+    const qsizetype maxLines =
+        b.wrap && !b.autoSize ? linesInHeight(m, b.rect.h)
+                              : (clipped ? linesShown(m, b.rect.h) : std::numeric_limits<qsizetype>::max());
+    for (qsizetype from = 0; from <= text.size();) {
+        qsizetype end = text.indexOf(QLatin1Char('\n'), from);
+        if (end < 0) end = text.size();
+        const QStringView paragraph = text.mid(from, end - from);
+        if (lines.size() >= maxLines) {
+            more = true;
+            break;
+        }
+        if (b.wrap && !b.autoSize) {
+            lines += wrapParagraph(paragraph, fm, mmToPx(b.rect.w), mmToPx(b.widthTolerance),
+                                   maxLines - lines.size(), broken, more);
+            if (more) break;
+        } else {
+            lines.append(paragraph.toString());
+        }
+        from = end + 1;
     }
-    return lines.mid(0, keep);
+    if (lost) {
+        *lost = broken || (more && b.wrap && !b.autoSize);
+        if (!b.wrap || b.autoSize) {
+            const double limit = mmToPx(b.rect.w + b.widthTolerance);
+            for (const QString& l : lines)
+                *lost = *lost || fittingLength(fm, {}, l, limit, false) < l.size();
+        }
+    }
+    return lines;
 }
 
 }  // namespace
@@ -259,27 +319,38 @@ TextItem layoutText(const TextBlock& block) {
     const QStringList lines = blockLines(b, fm, m, nullptr);
     bool cut = b.clip && !b.autoSize;
     if (b.autoSize) {
+        // The widest line sets the width; past maxWidth a line is only measured that far.
+        const double maxPx = b.maxWidth > 0 ? mmToPx(b.maxWidth) : std::numeric_limits<double>::infinity();
         double widest = 0;
-        for (const QString& l : lines)
-            widest = std::max(widest, pxToMm(fm.horizontalAdvance(l)));
-        item.rect.w = widest;
-        if (b.maxWidth > 0 && widest > b.maxWidth) {
-            item.rect.w = b.maxWidth;
-            item.clip = cut = true;
+        bool over = false;
+        for (const QString& l : lines) {
+            if (b.maxWidth > 0 && fittingLength(fm, {}, l, maxPx, false) < l.size())
+                over = true;
+            else
+                widest = std::max(widest, pxToMm(fm.horizontalAdvance(l)));
         }
+        item.rect.w = over ? b.maxWidth : widest;
+        item.clip = b.maxWidth > 0;
+        cut = over;
     }
 
+    const double tolerancePx = mmToPx(b.widthTolerance);
     for (qsizetype i = 0; i < lines.size(); ++i) {
         QString text = lines[i];
-        double width = pxToMm(fm.horizontalAdvance(text));
         double x = item.rect.x;
-        if (b.align == Align::Center)
-            x += (item.rect.w - width) / 2;
-        else if (b.align == Align::Right)
-            x += item.rect.w - width;
-        if (cut && x + width > item.rect.right()) {
-            text = cutAtEdge(text, fm, item.rect.right() - x, !b.autoSize);
+        double width;
+        // A line wider than its rectangle is cut at the right edge and starts at the left one,
+        // whatever its alignment, so its beginning shows; only that part is measured.
+        const double availPx = mmToPx(item.rect.w);
+        if (cut && fittingLength(fm, {}, text, availPx + tolerancePx, false) < text.size()) {
+            text.truncate(fittingLength(fm, {}, text, availPx, !b.autoSize));
             width = pxToMm(fm.horizontalAdvance(text));
+        } else {
+            width = pxToMm(fm.horizontalAdvance(text));
+            if (b.align == Align::Center)
+                x += (item.rect.w - width) / 2;
+            else if (b.align == Align::Right)
+                x += item.rect.w - width;
         }
         item.lines.push_back({text, x, item.rect.y + i * m.lineSpacing + m.ascent, width});
     }

@@ -28,19 +28,28 @@ struct FontMetricsMm {
 };
 FontMetricsMm fontMetricsMm(const FontSpec& font);
 
+// The designs give their millimetres to a tenth: a block up to this much (mm) taller than
+// its rectangle fits it, and so does a report element's line up to this much wider.
+inline constexpr double kDesignRounding = 0.05;
+
 // Advance width of a single-line text, millimetres.
 double textWidthMm(const FontSpec& font, const QString& text);
 
 // A text to place inside a rectangle.
 //  autoSize: the rectangle's width becomes the width of the text (x stays); one line per
-//            paragraph, nothing clipped.
+//            paragraph, nothing clipped (but see maxWidth).
 //  wrap:     paragraphs are broken at blanks to fit the width (a word wider than the rectangle
 //            is broken between letters); only lines that fit wholly in the height are kept
 //            (at least the first); drawing is clipped to the rectangle.
 //  clip:     one line per paragraph, cut at the rectangle's right edge: letters that would
-//            start beyond it are dropped and drawing is clipped to the rectangle.
+//            start beyond it are dropped and drawing is clipped to the rectangle; lines that
+//            start below the rectangle are left out.
 // Paragraphs are separated by '\n'; blanks at the start of a paragraph are kept, blanks where
-// a line is broken are dropped. Lines stack from the top of the rectangle.
+// a line is broken are dropped. Lines stack from the top of the rectangle. Lines up to
+// kDesignRounding taller than the rectangle, and a line up to widthTolerance wider, fit it. A
+// line that is cut starts at the rectangle's left edge whatever the alignment, so that its
+// beginning shows. Laying out a text that is cut measures only about the part that shows,
+// however long the text.
 struct TextBlock {
     QString name;
     RectMm rect;
@@ -55,8 +64,11 @@ struct TextBlock {
     // or cut) is drawn in a smaller size, by half points down to this one, until it fits.
     double minPointSize = 0;
     // autoSize only, above 0: the width grows no further than this; the letters that do not
-    // fit wholly are left out.
+    // fit wholly are left out, and drawing is clipped to the rectangle (its height included).
     double maxWidth = 0;
+    // How much wider than the rectangle (mm) a line may be and still fit: half a dot of the
+    // 1200 dpi measuring device unless said otherwise; report elements allow kDesignRounding.
+    double widthTolerance = 25.4 / 2400;
 };
 
 TextItem layoutText(const TextBlock& block);

@@ -147,6 +147,86 @@ TEST(TextLayout, AFigureTooWideShrinksInsteadOfLosingDigits) {
     EXPECT_EQ(report::layoutText(b).font.pointSize, 10);
 }
 
+// The designs give millimetres to a tenth: with the designs' rounding a line up to 0.05 mm
+// wider than its rectangle still fits it, whole and at its size; by default only what the
+// measuring device cannot tell apart does. Lines up to 0.05 mm taller fit as well.
+TEST(TextLayout, ALineThatFitsWithinTheRoundingIsKeptWholeAtItsSize) {
+    const QString text = "neachitate la 31";
+    const double width = report::textWidthMm(FontSpec{}, text);
+    const auto m = report::fontMetricsMm(FontSpec{});
+    struct Case {
+        const char* name;
+        bool wrap, clip;
+        double tolerance;
+        double over;  // mm the text is wider than the rectangle
+        bool whole;   // one line, every letter, at 10 points
+    } cases[] = {
+        {"wrap, 0.04 mm over", true, false, report::kDesignRounding, 0.04, true},
+        {"clip, 0.04 mm over", false, true, report::kDesignRounding, 0.04, true},
+        {"wrap, 0.07 mm over", true, false, report::kDesignRounding, 0.07, false},
+        {"clip, 0.07 mm over", false, true, report::kDesignRounding, 0.07, false},
+        {"wrap, 0.04 mm over, no rounding", true, false, TextBlock{}.widthTolerance, 0.04, false},
+        {"wrap, 0.005 mm over, no rounding", true, false, TextBlock{}.widthTolerance, 0.005, true},
+    };
+    for (const Case& c : cases) {
+        TextBlock b = block(text, width - c.over, 4.5, Align::Center);
+        b.wrap = c.wrap;
+        b.clip = c.clip;
+        b.minPointSize = 8.5;
+        b.widthTolerance = c.tolerance;
+        const report::TextItem t = report::layoutText(b);
+        const bool whole = t.lines.size() == 1 && t.lines[0].text == text && t.font.pointSize == 10;
+        EXPECT_EQ(whole, c.whole) << c.name;
+    }
+    // Two lines in a height 0.04 mm short of them.
+    TextBlock b = block("UNU DOI", report::textWidthMm(FontSpec{}, "UNU") + 1, m.lineSpacing + m.height - 0.04);
+    b.wrap = true;
+    EXPECT_EQ(report::layoutText(b).lines.size(), 2u);
+}
+
+// A text far longer than its rectangle shows is laid out as its beginning alone would be; a
+// clipped text keeps only the lines that start inside its rectangle.
+TEST(TextLayout, ALongTextIsCutAsItsBeginning) {
+    QString words, letters, paragraphs;
+    for (int i = 0; words.size() < 300000; ++i)
+        words += QStringLiteral("CUVANT%1 ").arg(i);
+    letters.fill(QLatin1Char('X'), 300000);
+    for (int i = 0; paragraphs.size() < 300000; ++i)
+        paragraphs += QStringLiteral("RANDUL %1\n").arg(i);
+    struct Case {
+        const char* name;
+        const QString& text;
+        bool wrap, clip, autoSize;
+    } cases[] = {
+        {"wrapped words", words, true, false, false},
+        {"wrapped letters", letters, true, false, false},
+        {"clipped words", words, false, true, false},
+        {"clipped letters", letters, false, true, false},
+        {"clipped paragraphs", paragraphs, false, true, false},
+        {"growing to its limit", words, false, false, true},
+    };
+    for (const Case& c : cases) {
+        TextBlock b = block(c.text, 40, 8.7);
+        b.wrap = c.wrap;
+        b.clip = c.clip;
+        b.autoSize = c.autoSize;
+        b.maxWidth = c.autoSize ? 60 : 0;
+        b.minPointSize = c.wrap ? 8 : 0;
+        const report::TextItem all = report::layoutText(b);
+        b.text = c.text.left(400);
+        const report::TextItem beginning = report::layoutText(b);
+        ASSERT_EQ(all.lines.size(), beginning.lines.size()) << c.name;
+        EXPECT_LE(all.lines.size(), 3u) << c.name;  // 8.7 mm: two whole lines, a third in part
+        for (std::size_t i = 0; i < all.lines.size(); ++i) {
+            EXPECT_EQ(all.lines[i].text, beginning.lines[i].text) << c.name;
+            EXPECT_DOUBLE_EQ(all.lines[i].x, beginning.lines[i].x) << c.name;
+        }
+        EXPECT_EQ(all.font, beginning.font) << c.name;
+        EXPECT_EQ(all.rect, beginning.rect) << c.name;
+        EXPECT_EQ(all.text, c.text) << c.name;
+    }
+}
+
 TEST(TextLayout, EmptyTextGivesOneEmptyLine) {
     const report::TextItem t = report::layoutText(block("", 10, 4.5));
     ASSERT_EQ(t.lines.size(), 1u);
