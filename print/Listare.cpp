@@ -3,6 +3,7 @@
 
 #include "framework/db/RecordSet.h"
 #include "print/Layouts.h"
+#include "store/Amounts.h"
 #include "store/Prefixes.h"
 #include "store/Tdm.h"
 
@@ -85,6 +86,8 @@ void TrLunff::bindCounty(const char* setName, db::RecordSet& counties, const cha
 }
 
 report::Page TrLunff::layoutPage() {
+    // Texts, fractions or figures past 64 bits in an amount would print as joined texts or INF.
+    store::checkAmounts(qryFirme_);
     bindCounty("qryJudete", qryJudete_, "codjudet");
     return report.layout();
 }

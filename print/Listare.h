@@ -53,7 +53,8 @@ class TrLunff {
     virtual void QRBand1BeforePrint(report::Report& sender, bool& printBand);
 
     // Puts the county record set(s) on the row's county, then lays the page out (the
-    // before-print event included) over the current row of qryFirme.
+    // before-print event included) over the current row of qryFirme. An amount that is not a
+    // whole number of 64 bits: store::AmountError, and no page.
     virtual report::Page layoutPage();
 
   protected:
@@ -108,7 +109,8 @@ class CodeFilter {
 
 // Button6Click: filters qryFirme to the code (cui='code'), shows the page of the layout the
 // row's faliment chooses in the modal preview, and switches the filter off again, also when
-// the layout or the preview raises (the error then goes on to the caller).
+// the layout or the preview raises (the error then goes on to the caller; an amount that is
+// not a whole number raises store::AmountError before any preview).
 void listareDeclaratie(db::RecordSet& qryFirme, const QString& cod, Reports& reports, QWidget* parent,
                        const report::PreviewFunction& preview = report::execPreview);
 

@@ -16,6 +16,7 @@
 #include "framework/db/RecordSet.h"
 #include "framework/report/PdfOutput.h"
 #include "print/Listare.h"
+#include "store/Amounts.h"
 
 namespace itmprint {
 
@@ -144,6 +145,7 @@ class FileWriters {
 
 int declaratiiPdfDir(db::RecordSet& qryFirme, Reports& reports, const QString& dir,
                      const Progress& progress) {
+    store::checkAmountsOfEveryRow(qryFirme);  // nothing is written when one organisation is refused
     if (!QDir().mkpath(dir))
         throw report::OutputError(QStringLiteral("Dosarul %1 nu poate fi creat.").arg(dir).toStdString());
     const QDir folder(dir);
@@ -170,6 +172,7 @@ int declaratiiPdfDir(db::RecordSet& qryFirme, Reports& reports, const QString& d
 
 int declaratiiPdfUnFisier(db::RecordSet& qryFirme, Reports& reports, const QString& path,
                           const Progress& progress) {
+    store::checkAmountsOfEveryRow(qryFirme);
     report::PdfWriter writer(path, QStringLiteral("Declaratii I.T.M."));
     const int n = eachRow(qryFirme, progress, [&] { writer.addPage(paginaDeclaratie(qryFirme, reports)); });
     writer.commit();

@@ -2,7 +2,9 @@
 // every organisation in one file. Used by itmdecl-cli and the benchmarks.
 //
 // Every PDF is written whole or not at all (report::PdfWriter); report::OutputError says why
-// one could not be written.
+// one could not be written. An organisation whose amounts are not whole numbers of 64 bits is
+// refused with store::AmountError; the runs over every organisation check them all first and
+// then write nothing.
 #pragma once
 
 #include <QString>

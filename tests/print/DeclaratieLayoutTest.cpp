@@ -9,6 +9,7 @@
 #include "framework/report/Painter.h"
 #include "framework/report/TextLayout.h"
 #include "print/Layouts.h"
+#include "store/Amounts.h"
 
 namespace {
 
@@ -99,6 +100,19 @@ TEST_F(DeclaratieLayout, SectorPrintsOnlyWhenNotZero) {
     EXPECT_EQ(pageOf("1").text("sec"), nullptr);
 }
 
+// A liquidator in Bucharest of an organisation from elsewhere, and the other way round: each
+// sector follows its own column.
+TEST_F(DeclaratieLayout, TheLiquidatorsSectorIsTheLiquidatorsOwn) {
+    add({{"cui", "1"}, {"faliment", "1"}, {"codjudet", "12"}, {"sector", "0"}, {"lcodjudet", "40"}, {"lsector", "4"}});
+    add({{"cui", "2"}, {"faliment", "1"}, {"codjudet", "40"}, {"sector", "2"}, {"lcodjudet", "12"}, {"lsector", "0"}});
+    const Page liquidatorInBucharest = pageOf("1");
+    EXPECT_EQ(liquidatorInBucharest.text("sec"), nullptr);
+    EXPECT_EQ(textOf(liquidatorInBucharest, "lsec"), "4");
+    const Page organisationInBucharest = pageOf("2");
+    EXPECT_EQ(textOf(organisationInBucharest, "sec"), "2");
+    EXPECT_EQ(organisationInBucharest.text("lsec"), nullptr);
+}
+
 TEST_F(DeclaratieLayout, SumsOfEveryRowAndColumn) {
     Firma f{{"cui", "5"}, {"faliment", "1"}};
     for (int y = 2000; y <= 2005; ++y)
@@ -129,18 +143,159 @@ TEST_F(DeclaratieLayout, SumsOfEveryRowAndColumn) {
     }
 }
 
-TEST_F(DeclaratieLayout, SumsAddFractionsInGeneralFormat) {
-    add({{"cui", "7"}, {"c252000", "0.5"}, {"c752000", "1.25"}, {"d2000", "1000000"}});
+TEST_F(DeclaratieLayout, ASumTooWideForItsCellPrintsSmaller) {
+    add({{"cui", "7"}, {"c252000", "5"}, {"c752000", "25"}, {"d2000", "100000000000"}});
     const Page page = pageOf("7");
     // Too wide for its 14.3 mm cell at 10 points: printed whole, smaller.
-    EXPECT_EQ(textOf(page, "QRExpr2"), "1000001.75");
+    EXPECT_EQ(textOf(page, "QRExpr2"), "100000000030");
     EXPECT_LT(page.text("QRExpr2")->font.pointSize, 10);
-    EXPECT_EQ(textOf(page, "QRDBText16"), "0.5");
+    EXPECT_EQ(textOf(page, "QRDBText16"), "5");
     EXPECT_EQ(page.text("QRDBText16")->font.pointSize, 10);
-    EXPECT_EQ(textOf(page, "QRExpr1"), "1000001.75");  // 29.6 mm: fits at 10 points
+    EXPECT_EQ(textOf(page, "QRExpr1"), "100000000030");  // 29.6 mm: fits at 10 points
     EXPECT_EQ(page.text("QRExpr1")->font.pointSize, 10);
 }
 
+// Each column has an amount of its own, so a sum that reads another year's or another row's
+// column shows another total: c25 holds the year's rank (2000 is 1, 2006 is 7), c75 ten times
+// it, d a hundred times, p a thousand times.
+TEST_F(DeclaratieLayout, EverySumReadsItsOwnYearAndRow) {
+    for (const char* cod : {"1", "2"}) {
+        Firma f{{"cui", cod}, {"faliment", std::string(cod) == "1" ? "1" : "0"}};
+        for (int y = 2000; y <= 2006; ++y) {
+            const int rank = y - 1999;
+            f["c25" + std::to_string(y)] = std::to_string(rank);
+            f["c75" + std::to_string(y)] = std::to_string(10 * rank);
+            f["d" + std::to_string(y)] = std::to_string(100 * rank);
+            f["p" + std::to_string(y)] = std::to_string(1000 * rank);
+        }
+        add(f);
+    }
+    struct Cell {
+        const char* name;
+        const char* expected;
+    } cells[] = {
+        // Sums: the total row (column 2, the years 2000 ... 2005, column 9), the commission row,
+        // column 2 of rows a.1, a.2, b and c. Then the values, row by row, 2000 ... 2006.
+        {"QRExpr1", "23331"},   {"QRExpr2", "1111"},    {"QRExpr3", "2222"},    {"QRExpr4", "3333"},
+        {"QRExpr5", "4444"},    {"QRExpr6", "5555"},    {"QRExpr7", "6666"},    {"QRExpr8", "7777"},
+        {"QRExpr9", "231"},     {"QRExpr14", "11"},     {"QRExpr15", "22"},     {"QRExpr17", "33"},
+        {"QRExpr16", "44"},     {"QRExpr19", "55"},     {"QRExpr18", "66"},     {"QRExpr21", "77"},
+        {"QRExpr10", "21"},     {"QRExpr11", "210"},    {"QRExpr12", "2100"},   {"QRExpr13", "21000"},
+        {"QRDBText16", "1"},    {"QRDBText37", "2"},    {"QRDBText40", "3"},    {"QRDBText39", "4"},
+        {"QRDBText44", "5"},    {"QRDBText43", "6"},    {"QRDBText46", "7"},    {"QRDBText17", "10"},
+        {"QRDBText18", "20"},   {"QRDBText41", "30"},   {"QRDBText38", "40"},   {"QRDBText45", "50"},
+        {"QRDBText42", "60"},   {"QRDBText47", "70"},   {"QRDBText48", "100"},  {"QRDBText49", "200"},
+        {"QRDBText50", "300"},  {"QRDBText51", "400"},  {"QRDBText52", "500"},  {"QRDBText53", "600"},
+        {"QRDBText54", "700"},  {"QRDBText55", "1000"}, {"QRDBText56", "2000"}, {"QRDBText57", "3000"},
+        {"QRDBText58", "4000"}, {"QRDBText59", "5000"}, {"QRDBText60", "6000"}, {"QRDBText61", "7000"},
+    };
+    for (const char* cod : {"1", "2"}) {  // rLun and rLunff
+        const Page page = pageOf(cod);
+        for (const Cell& c : cells)
+            EXPECT_EQ(textOf(page, c.name).toStdString(), c.expected) << cod << " " << c.name;
+    }
+}
+
+// The store keeps amounts as 64-bit whole numbers: the largest of them, and their sums past 64
+// bits, print every digit on one line inside the cell, however narrow.
+TEST_F(DeclaratieLayout, TheLargestAmountsPrintEveryDigitOnOneLineInsideTheirCells) {
+    struct Case {
+        const char* amount;
+        const char *times24, *times12, *times6, *times4, *times2;
+    } cases[] = {
+        {"1000000000000031", "24000000000000744", "12000000000000372", "6000000000000186", "4000000000000124",
+         "2000000000000062"},
+        {"9223372036854775807", "221360928884514619368", "110680464442257309684", "55340232221128654842",
+         "36893488147419103228", "18446744073709551614"},
+        {"-9223372036854775808", "-221360928884514619392", "-110680464442257309696", "-55340232221128654848",
+         "-36893488147419103232", "-18446744073709551616"},
+    };
+    int n = 0;
+    for (const Case& c : cases)
+        for (const char* fal : {"1", "0"}) {
+            Firma f{{"cui", std::to_string(++n)}, {"faliment", fal}};
+            for (std::string_view column : store::firmeColumns)
+                if (testsupport::isAmount(column)) f[std::string(column)] = c.amount;
+            add(f);
+        }
+    n = 0;
+    for (const Case& c : cases) {
+        for (int layout = 0; layout < 2; ++layout) {
+            const std::string cod = std::to_string(++n);
+            const Page page = pageOf(cod);
+            struct Cell {
+                const char* name;
+                const char* expected;
+            } cells[] = {
+                {"QRExpr1", c.times24}, {"QRExpr2", c.times4},   {"QRExpr8", c.times4},
+                {"QRExpr9", c.times12}, {"QRExpr14", c.times2},  {"QRExpr10", c.times6},
+                {"QRExpr13", c.times6}, {"QRDBText16", c.amount}, {"QRDBText61", c.amount},
+            };
+            for (const Cell& cell : cells)
+                EXPECT_EQ(textOf(page, cell.name).toStdString(), cell.expected) << cod << " " << cell.name;
+            // Every value and sum of section B: one line, inside its cell (within the 0.05 mm by
+            // which a line may fit).
+            for (const auto& item : page.items) {
+                const TextItem* t = std::get_if<TextItem>(&item);
+                if (!t || itmprint::groupOf(t->name) != itmprint::Group::SectionB) continue;
+                const report::Element* e = reports->rLun.report.findElement(t->name);
+                if (!e || (e->kind != report::ElementKind::Sum && e->kind != report::ElementKind::Column))
+                    continue;
+                const std::string name = cod + " " + t->name.toStdString();
+                ASSERT_EQ(t->lines.size(), 1u) << name;
+                const report::TextLine& l = t->lines[0];
+                EXPECT_EQ(l.text, t->text) << name;
+                EXPECT_GE(l.x, t->rect.x - 0.05) << name;
+                EXPECT_LE(l.x + l.width, t->rect.right() + 0.05) << name;
+            }
+        }
+    }
+}
+
+// Amounts kept as texts (a database whose amount columns were declared as text) add up as the
+// numbers they are, every digit kept (past 2^53 a double would lose the last one).
+TEST_F(DeclaratieLayout, AmountsKeptAsTextAddUp) {
+    database.exec(
+        "alter table firme drop column c252000; alter table firme add column c252000 text; "
+        "alter table firme drop column c752000; alter table firme add column c752000 text");
+    add({{"cui", "3"}, {"d2000", "7"}});
+    database.exec("update firme set c252000 = ' 9007199254740993', c752000 = '2' where cui = '3'");
+    const Page page = pageOf("3");
+    EXPECT_EQ(textOf(page, "QRExpr14").toStdString(), "9007199254740995");
+    EXPECT_EQ(textOf(page, "QRExpr2").toStdString(), "9007199254741002");
+    EXPECT_EQ(textOf(page, "QRExpr1").toStdString(), "9007199254741002");
+}
+
+// Stored amounts that are no whole numbers of 64 bits: no page, a message naming the code and
+// the column.
+TEST_F(DeclaratieLayout, AnAmountThatIsNotAWholeNumberIsRefused) {
+    struct Case {
+        const char* cod;
+        const char* column;
+        const char* sql;  // the stored value
+    } cases[] = {
+        {"10", "c752001", "'abc'"}, {"11", "d2000", "1e308"}, {"12", "p2006", "x'00ff10'"},
+        {"13", "c252005", "0.5"},   {"14", "c752000", "9223372036854775808"},
+    };
+    for (const Case& c : cases) {
+        add({{"cui", c.cod}, {"faliment", "1"}});
+        database.exec(std::string("update firme set ") + c.column + " = " + c.sql + " where cui = '" + c.cod +
+                      "'");
+    }
+    for (const Case& c : cases) {
+        try {
+            pageOf(c.cod);
+            ADD_FAILURE() << c.cod;
+        } catch (const store::AmountError& e) {
+            EXPECT_EQ(e.code(), c.cod);
+            EXPECT_EQ(e.column(), c.column);
+            EXPECT_NE(std::string(e.what()).find(std::string("campul ") + c.column + " al firmei cu codul fiscal " +
+                                                 c.cod),
+                      std::string::npos)
+                << e.what();
+        }
+    }
+}
 TEST_F(DeclaratieLayout, LiquidationDateMasks) {
     add({{"cui", "1"}, {"faliment", "1"}, {"lzi", "5"}, {"lln", "3"}, {"lan", "2005"}});
     add({{"cui", "2"}, {"faliment", "1"}, {"lzi", "x"}, {"lln", "12"}, {"lan", "95"}});

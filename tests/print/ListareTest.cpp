@@ -12,6 +12,7 @@
 #include "framework/report/PdfOutput.h"
 #include "framework/report/TextLayout.h"
 #include "print/PdfExport.h"
+#include "store/Amounts.h"
 
 namespace {
 
@@ -176,6 +177,42 @@ TEST_F(Listare, PdfFilesForEveryOrganisation) {
     // In code order: "../x" sorts first.
     EXPECT_TRUE(firstWordOfDen.contains("2UNU"));
     EXPECT_TRUE(firstWordOfDen.contains("5TREI"));
+}
+
+// An organisation whose stored amount is no whole number: no preview and no file, neither for
+// it nor, in the runs over every organisation, for any other; the message names the code and
+// the column.
+TEST_F(Listare, AnAmountThatIsNotAWholeNumberStopsThePrintBeforeAnythingIsShownOrWritten) {
+    testsupport::insertFirma(database, {{"cui", "250"}, {"faliment", "1"}});
+    database.exec("update firme set d2003 = 'abc' where cui = '250'");
+    dm->qryFirme.refresh();
+    int shown = 0;
+    try {
+        itmprint::listareDeclaratie(dm->qryFirme, "250", *reports, nullptr,
+                                    [&](const std::vector<Page>&, QWidget*, const QString&) { ++shown; });
+        ADD_FAILURE();
+    } catch (const store::AmountError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Suma din campul d2003 al firmei cu codul fiscal 250 nu este un numar intreg de lei ('abc'). "
+                  "Corectati suma si reluati.");
+    }
+    EXPECT_EQ(shown, 0);
+    EXPECT_FALSE(dm->qryFirme.filtered());
+    // The other organisations still print one by one.
+    itmprint::listareDeclaratie(dm->qryFirme, "300", *reports, nullptr,
+                                [&](const std::vector<Page>&, QWidget*, const QString&) { ++shown; });
+    EXPECT_EQ(shown, 1);
+
+    testsupport::TempDir dir;
+    const QString one = QString::fromStdString(dir.file("d.pdf"));
+    EXPECT_THROW(itmprint::declaratiePdf(dm->qryFirme, *reports, "250", one), store::AmountError);
+    const QString folder = QString::fromStdString(dir.file("pdf"));
+    EXPECT_THROW(itmprint::declaratiiPdfDir(dm->qryFirme, *reports, folder), store::AmountError);
+    const QString all = QString::fromStdString(dir.file("toate.pdf"));
+    EXPECT_THROW(itmprint::declaratiiPdfUnFisier(dm->qryFirme, *reports, all), store::AmountError);
+    EXPECT_FALSE(QFile::exists(one));
+    EXPECT_FALSE(QFile::exists(folder));
+    EXPECT_FALSE(QFile::exists(all));
 }
 
 }  // namespace

@@ -132,4 +132,28 @@ TEST_F(CliPrint, PrintAllOneFilePerOrganisationOrAllInOne) {
     EXPECT_FALSE(fs::exists(file("gol.pdf")));
 }
 
+// An organisation whose amount is not a whole number: refused with exit status 1 and a message
+// naming the code and the column; print-all then writes nothing for any organisation.
+TEST_F(CliPrint, AnAmountThatIsNotAWholeNumberIsRefusedAndNothingIsWritten) {
+    database.exec("update firme set c752003 = 'abc' where cui = '200'");
+    const std::string message =
+        "Suma din campul c752003 al firmei cu codul fiscal 200 nu este un numar intreg de lei ('abc'). "
+        "Corectati suma si reluati.\n";
+    const Outcome one = cli({"print", "200", "--pdf", "d.pdf"}, cwd);
+    EXPECT_EQ(one.status, 1);
+    EXPECT_EQ(one.err, message + "Declaratia nu a fost scrisa.\n");
+    EXPECT_FALSE(fs::exists(file("d.pdf")));
+    EXPECT_EQ(cli({"print", "100", "--pdf", "d.pdf"}, cwd).status, 0);  // the others still print
+
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"print-all", "--pdf-dir", "pdf"},
+                                                 std::vector<std::string>{"print-all", "--one-file", "toate.pdf"}}) {
+        const Outcome all = cli(args, cwd);
+        EXPECT_EQ(all.status, 1) << args[1];
+        EXPECT_EQ(all.err, message + "Nu a fost scrisa nicio declaratie.\n") << args[1];
+        EXPECT_EQ(all.out, "") << args[1];
+    }
+    EXPECT_FALSE(fs::exists(file("pdf")));
+    EXPECT_FALSE(fs::exists(file("toate.pdf")));
+}
+
 }  // namespace
