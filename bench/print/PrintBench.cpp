@@ -1,5 +1,6 @@
-// The printed declaration: one page laid out and written to PDF, and every organisation of a
-// generated database printed one file each and all into one file. Anchor: the layout alone.
+// The printed declaration: one page laid out and written to PDF, a page whose row holds four
+// 1 MB texts, and every organisation of a generated database printed one file each and all into
+// one file. Anchor: the layout of the usual page alone.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -8,12 +9,16 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "GeneratedFirme.h"
 #include "RatioReporter.h"
 #include "framework/report/PdfOutput.h"
 #include "print/Listare.h"
 #include "print/PdfExport.h"
+#include "framework/db/Connection.h"
+#include "framework/db/Query.h"
+#include "store/NewDatabase.h"
 #include "store/Tdm.h"
 
 namespace {
@@ -42,6 +47,56 @@ void BM_LayoutOnePage(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LayoutOnePage)->Unit(benchmark::kMillisecond);
+
+// One organisation whose name, street, liquidator and liquidator's street hold 1 MB of words
+// each, in a database of its own: all but a few dozen letters of each are cut at their cells.
+struct LongTextRow {
+    static constexpr int kTextBytes = 1 << 20;
+    std::string path;
+    std::unique_ptr<store::Tdm> dm;
+    std::unique_ptr<itmprint::Reports> reports;
+
+    explicit LongTextRow(const QTemporaryDir& dir) : path(dir.filePath("lung.itm").toStdString()) {
+        store::createDatabase(path);
+        std::string words;
+        for (int i = 0; int(words.size()) < kTextBytes; ++i)
+            words += "CUVANT" + std::to_string(i) + " ";
+        words.resize(kTextBytes);
+        {
+            db::Connection con(path);
+            con.exec("insert into firme (cui, faliment, prefix, sufix, sector, lsector) values ('1', 1, 0, 0, 0, 0)");
+            db::Query q(con, "update firme set denumire = ?1, str = ?1, ldenumire = ?1, lstr = ?1");
+            q.bind(1, db::Value(words));
+            q.step();
+        }
+        dm = std::make_unique<store::Tdm>(path);
+        reports = std::make_unique<itmprint::Reports>(*dm);
+    }
+};
+
+LongTextRow& longTextRow() {
+    static LongTextRow row(world().out);
+    return row;
+}
+
+void BM_LayoutLongTextRow(benchmark::State& state) {
+    LongTextRow& row = longTextRow();
+    for (auto _ : state) {
+        report::Page page = row.reports->rLun.layoutPage();
+        benchmark::DoNotOptimize(page);
+    }
+}
+BENCHMARK(BM_LayoutLongTextRow)->Unit(benchmark::kMillisecond);
+
+// The same organisation as itmdecl-cli print writes it.
+void BM_LongTextRowPdf(benchmark::State& state) {
+    LongTextRow& row = longTextRow();
+    const QString path = world().out.filePath("lung.pdf");
+    for (auto _ : state)
+        if (!itmprint::declaratiePdf(row.dm->qryFirme, *row.reports, QStringLiteral("1"), path))
+            state.SkipWithError("no such code");
+}
+BENCHMARK(BM_LongTextRowPdf)->Unit(benchmark::kMillisecond);
 
 // One declaration as the command-line tool prints it: filter, lay out, write the PDF.
 void BM_OneDeclarationPdf(benchmark::State& state) {
@@ -116,6 +171,8 @@ int main(int argc, char** argv) {
     std::printf("\nFigures against their limits:\n");
     reporter.info("one page laid out (anchor)", "BM_LayoutOnePage");
     reporter.absolute("one declaration laid out + PDF", "BM_OneDeclarationPdf", 50.0);
+    reporter.info("a row of four 1 MB texts laid out", "BM_LayoutLongTextRow");
+    reporter.absolute("a row of four 1 MB texts laid out + PDF", "BM_LongTextRowPdf", 1000.0);
     rate(reporter, "print-all, one PDF per organisation (1000)",
          "BM_PrintAllDir/iterations:1/repeats:3/real_time", 50);
     rate(reporter, "print-all --one-file (1000 pages)", "BM_PrintAllOneFile/iterations:1/repeats:3/real_time",
