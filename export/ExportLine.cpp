@@ -9,6 +9,7 @@
 
 #include "framework/db/RecordSet.h"
 #include "framework/db/Value.h"
+#include "store/Amounts.h"
 #include "store/RecordPreparation.h"
 
 namespace itmexport {
@@ -26,6 +27,9 @@ constexpr std::array<bool, store::kFirmeColumns> kQuoted = [] {
         q[p - 1] = true;
     return q;
 }();
+
+// Positions 35 to 62 (1-based) hold the amounts.
+constexpr std::size_t kFirstAmount = 34;
 
 // One converter per thread: iconv descriptors keep state and are not shared.
 class Cp1250Encoder {
@@ -93,6 +97,16 @@ Utf8Char decodeAt(std::string_view s, size_t at) {
               "reluati exportul.";
     }
     throw ExportRefused(msg);
+}
+
+// The digits of an amount; a stored amount that is no whole number of 64 bits is refused
+// (store::wholeAmount) naming the code and the column.
+std::string amountDigits(std::string_view code, std::string_view column, const db::Value& v) {
+    try {
+        return std::to_string(store::checkedAmount(code, column, v));
+    } catch (const store::AmountError& e) {
+        throw ExportRefused(e.what());
+    }
 }
 
 // Printable ASCII without a character that cleanText replaces: written as it stands.
@@ -170,7 +184,10 @@ std::string exportLine(const ExportValues& values) {
         if (i) line += ',';
         const bool quoted = kQuoted[i];
         if (quoted) line += '"';
-        appendEncoded(line, values[i], store::firmeColumns[i]);
+        if (i >= kFirstAmount && i < kFirstAmount + store::kAmountColumns && !values[i].empty())
+            line += amountDigits(values[0], store::firmeColumns[i], db::Value(values[i]));
+        else
+            appendEncoded(line, values[i], store::firmeColumns[i]);
         if (quoted) line += '"';
     }
     return line;
@@ -188,7 +205,10 @@ std::string exportLine(const db::RecordSet& qryFirme, const ExportColumns& colum
         const bool quoted = kQuoted[i];
         if (quoted) line += '"';
         const db::Value v = qryFirme.currentValue(columns.index[i]);
-        if (const auto* text = std::get_if<std::string>(&v)) {
+        if (i >= kFirstAmount && i < kFirstAmount + store::kAmountColumns && !db::isNull(v)) {
+            line += amountDigits(db::valueToText(qryFirme.currentValue(columns.index[0])),
+                                 store::firmeColumns[i], v);
+        } else if (const auto* text = std::get_if<std::string>(&v)) {
             appendEncoded(line, *text, store::firmeColumns[i]);
         } else {
             line += db::valueToText(v);  // numbers: digits, sign and point only

@@ -15,9 +15,10 @@ class RecordSet;
 
 namespace itmexport {
 
-// A value the export file cannot hold (a character missing from Windows-1250, or
-// bytes that are not UTF-8). what() is the Romanian message for the user, in UTF-8,
-// naming the character and the field; nothing has been written.
+// A value the export file cannot hold (a character missing from Windows-1250, bytes
+// that are not UTF-8, or an amount that is not a whole number of 64 bits). what() is
+// the Romanian message for the user, in UTF-8, naming the character and the field, or
+// the amount's column and the organisation's code; nothing has been written.
 class ExportRefused : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
@@ -48,7 +49,8 @@ std::string encodeExportText(std::string_view utf8, std::string_view fieldName);
 
 // The export line of the values, without line terminator, in Windows-1250: always 65
 // fields, each value encoded as by encodeExportText. Nothing inside a value is escaped
-// or doubled; an empty value stays empty.
+// or doubled; an empty value stays empty. An amount is written as the digits of its
+// whole number (a stored text " 1500" as 1500).
 std::string exportLine(const ExportValues& values);
 
 // The export line of the current row of qryFirme.
