@@ -13,11 +13,11 @@
 
 #include "GeneratedFirme.h"
 #include "RatioReporter.h"
+#include "framework/db/Connection.h"
+#include "framework/db/Query.h"
 #include "framework/report/PdfOutput.h"
 #include "print/Listare.h"
 #include "print/PdfExport.h"
-#include "framework/db/Connection.h"
-#include "framework/db/Query.h"
 #include "store/NewDatabase.h"
 #include "store/Tdm.h"
 
@@ -64,7 +64,9 @@ struct LongTextRow {
         words.resize(kTextBytes);
         {
             db::Connection con(path);
-            con.exec("insert into firme (cui, faliment, prefix, sufix, sector, lsector) values ('1', 1, 0, 0, 0, 0)");
+            con.exec(
+                "insert into firme (cui, faliment, prefix, sufix, sector, lsector) values ('1', 1, 0, 0, 0, "
+                "0)");
             db::Query q(con, "update firme set denumire = ?1, str = ?1, ldenumire = ?1, lstr = ?1");
             q.bind(1, db::Value(words));
             q.step();

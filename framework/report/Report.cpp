@@ -159,8 +159,8 @@ struct Report::Sums {
             p.code = engine.Compile(e.expression.toStdString(), names);
             p.terms = plainSumTerms(e.expression);
         }
-        if (!p.terms.empty() &&
-            std::all_of(p.terms.begin(), p.terms.end(), [&](int t) { return isWhole[std::size_t(t)] != 0; })) {
+        if (!p.terms.empty() && std::all_of(p.terms.begin(), p.terms.end(),
+                                            [&](int t) { return isWhole[std::size_t(t)] != 0; })) {
             __int128 sum = 0;
             for (int t : p.terms)
                 sum += wholes[std::size_t(t)];

@@ -131,8 +131,8 @@ qsizetype fittingLength(Font& fm, const QString& prefix, QStringView text, doubl
 // Stops once it has `maxLines` lines while text remains, and then sets `more`; sets `broken`
 // when a word wider than a whole line had to be broken between letters. Only the lines it
 // returns are measured.
-QStringList wrapParagraph(QStringView paragraph, Font& fm, double widthPx, double tolerancePx, qsizetype maxLines,
-                          bool& broken, bool& more) {
+QStringList wrapParagraph(QStringView paragraph, Font& fm, double widthPx, double tolerancePx,
+                          qsizetype maxLines, bool& broken, bool& more) {
     QStringList lines;
     const double limit = widthPx + tolerancePx;
     auto fitsWhole = [&](const QString& line, QStringView word) {

@@ -201,4 +201,46 @@ TEST(ExportLine, RefusesCharactersOutsideTheCodePage) {
     }
 }
 
+// Amounts a database holds as texts, fractions, figures past 64 bits or blobs: a whole number
+// is written as its digits, anything else refuses the line naming the code and the column.
+TEST(ExportLine, AmountsAreWholeNumbersOrTheLineIsRefused) {
+    testsupport::DeclarationDb db;
+    db.exec(kFullRow);
+    db.exec(
+        "alter table firme drop column d2004; alter table firme add column d2004 text; "
+        "update firme set d2004 = ' 1500'");
+    {
+        store::Tdm dm(db.path);
+        EXPECT_NE(exportLine(dm.qryFirme).find(",1000,3000,20,7,0,0,1500,0,1234567890123,"),
+                  std::string::npos)
+            << exportLine(dm.qryFirme);
+    }
+    struct Case {
+        const char* column;
+        const char* sql;  // the stored value
+        const char* shown;
+    } cases[] = {
+        {"c752001", "'abc'", " ('abc')"},
+        {"d2000", "1e308", " (1e+308)"},
+        {"p2006", "0.5", " (0.5)"},
+        {"c252003", "x'00ff10'", ""},
+    };
+    for (const Case& c : cases) {
+        db.exec("update firme set d2004 = 0, c752001 = 375, d2000 = 0, p2006 = 1, c252003 = 1000");
+        db.exec(std::string("update firme set ") + c.column + " = " + c.sql);
+        store::Tdm dm(db.path);
+        try {
+            exportLine(dm.qryFirme);
+            ADD_FAILURE() << c.column;
+        } catch (const itmexport::ExportRefused& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      std::string("Suma din campul ") + c.column +
+                          " al firmei cu codul fiscal 0019 nu este un numar intreg de lei" + c.shown +
+                          ". Corectati suma si reluati.");
+        }
+        // The values as texts go the same way.
+        EXPECT_THROW(exportLine(itmexport::exportValues(dm.qryFirme)), itmexport::ExportRefused) << c.column;
+    }
+}
+
 }  // namespace

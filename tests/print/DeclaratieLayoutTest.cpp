@@ -103,8 +103,18 @@ TEST_F(DeclaratieLayout, SectorPrintsOnlyWhenNotZero) {
 // A liquidator in Bucharest of an organisation from elsewhere, and the other way round: each
 // sector follows its own column.
 TEST_F(DeclaratieLayout, TheLiquidatorsSectorIsTheLiquidatorsOwn) {
-    add({{"cui", "1"}, {"faliment", "1"}, {"codjudet", "12"}, {"sector", "0"}, {"lcodjudet", "40"}, {"lsector", "4"}});
-    add({{"cui", "2"}, {"faliment", "1"}, {"codjudet", "40"}, {"sector", "2"}, {"lcodjudet", "12"}, {"lsector", "0"}});
+    add({{"cui", "1"},
+         {"faliment", "1"},
+         {"codjudet", "12"},
+         {"sector", "0"},
+         {"lcodjudet", "40"},
+         {"lsector", "4"}});
+    add({{"cui", "2"},
+         {"faliment", "1"},
+         {"codjudet", "40"},
+         {"sector", "2"},
+         {"lcodjudet", "12"},
+         {"lsector", "0"}});
     const Page liquidatorInBucharest = pageOf("1");
     EXPECT_EQ(liquidatorInBucharest.text("sec"), nullptr);
     EXPECT_EQ(textOf(liquidatorInBucharest, "lsec"), "4");
@@ -227,8 +237,8 @@ TEST_F(DeclaratieLayout, TheLargestAmountsPrintEveryDigitOnOneLineInsideTheirCel
                 const char* name;
                 const char* expected;
             } cells[] = {
-                {"QRExpr1", c.times24}, {"QRExpr2", c.times4},   {"QRExpr8", c.times4},
-                {"QRExpr9", c.times12}, {"QRExpr14", c.times2},  {"QRExpr10", c.times6},
+                {"QRExpr1", c.times24}, {"QRExpr2", c.times4},    {"QRExpr8", c.times4},
+                {"QRExpr9", c.times12}, {"QRExpr14", c.times2},   {"QRExpr10", c.times6},
                 {"QRExpr13", c.times6}, {"QRDBText16", c.amount}, {"QRDBText61", c.amount},
             };
             for (const Cell& cell : cells)
@@ -274,8 +284,11 @@ TEST_F(DeclaratieLayout, AnAmountThatIsNotAWholeNumberIsRefused) {
         const char* column;
         const char* sql;  // the stored value
     } cases[] = {
-        {"10", "c752001", "'abc'"}, {"11", "d2000", "1e308"}, {"12", "p2006", "x'00ff10'"},
-        {"13", "c252005", "0.5"},   {"14", "c752000", "9223372036854775808"},
+        {"10", "c752001", "'abc'"},
+        {"11", "d2000", "1e308"},
+        {"12", "p2006", "x'00ff10'"},
+        {"13", "c252005", "0.5"},
+        {"14", "c752000", "9223372036854775808"},
     };
     for (const Case& c : cases) {
         add({{"cui", c.cod}, {"faliment", "1"}});
@@ -289,8 +302,8 @@ TEST_F(DeclaratieLayout, AnAmountThatIsNotAWholeNumberIsRefused) {
         } catch (const store::AmountError& e) {
             EXPECT_EQ(e.code(), c.cod);
             EXPECT_EQ(e.column(), c.column);
-            EXPECT_NE(std::string(e.what()).find(std::string("campul ") + c.column + " al firmei cu codul fiscal " +
-                                                 c.cod),
+            EXPECT_NE(std::string(e.what()).find(std::string("campul ") + c.column +
+                                                 " al firmei cu codul fiscal " + c.cod),
                       std::string::npos)
                 << e.what();
         }

@@ -192,9 +192,10 @@ TEST_F(Listare, AnAmountThatIsNotAWholeNumberStopsThePrintBeforeAnythingIsShownO
                                     [&](const std::vector<Page>&, QWidget*, const QString&) { ++shown; });
         ADD_FAILURE();
     } catch (const store::AmountError& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  "Suma din campul d2003 al firmei cu codul fiscal 250 nu este un numar intreg de lei ('abc'). "
-                  "Corectati suma si reluati.");
+        EXPECT_EQ(
+            std::string(e.what()),
+            "Suma din campul d2003 al firmei cu codul fiscal 250 nu este un numar intreg de lei ('abc'). "
+            "Corectati suma si reluati.");
     }
     EXPECT_EQ(shown, 0);
     EXPECT_FALSE(dm->qryFirme.filtered());

@@ -179,7 +179,8 @@ TEST(TextLayout, ALineThatFitsWithinTheRoundingIsKeptWholeAtItsSize) {
         EXPECT_EQ(whole, c.whole) << c.name;
     }
     // Two lines in a height 0.04 mm short of them.
-    TextBlock b = block("UNU DOI", report::textWidthMm(FontSpec{}, "UNU") + 1, m.lineSpacing + m.height - 0.04);
+    TextBlock b =
+        block("UNU DOI", report::textWidthMm(FontSpec{}, "UNU") + 1, m.lineSpacing + m.height - 0.04);
     b.wrap = true;
     EXPECT_EQ(report::layoutText(b).lines.size(), 2u);
 }

@@ -145,8 +145,9 @@ TEST_F(CliPrint, AnAmountThatIsNotAWholeNumberIsRefusedAndNothingIsWritten) {
     EXPECT_FALSE(fs::exists(file("d.pdf")));
     EXPECT_EQ(cli({"print", "100", "--pdf", "d.pdf"}, cwd).status, 0);  // the others still print
 
-    for (const std::vector<std::string>& args : {std::vector<std::string>{"print-all", "--pdf-dir", "pdf"},
-                                                 std::vector<std::string>{"print-all", "--one-file", "toate.pdf"}}) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"print-all", "--pdf-dir", "pdf"},
+          std::vector<std::string>{"print-all", "--one-file", "toate.pdf"}}) {
         const Outcome all = cli(args, cwd);
         EXPECT_EQ(all.status, 1) << args[1];
         EXPECT_EQ(all.err, message + "Nu a fost scrisa nicio declaratie.\n") << args[1];
