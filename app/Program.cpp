@@ -23,6 +23,8 @@ Program::Program(const std::string& databasePath) {
     Decl_ = std::make_unique<TDecl>();
     dm_ = std::make_unique<store::Tdm>(databasePath);
     Decl_->attachData(*dm_);
+    dm_->automaticCopies = true;
+    dm_->onCopyFailed = [](const std::string& why) { ui::dialogs().message(QString::fromStdString(why)); };
     fDenumire_ = std::make_unique<TfDenumire>(*dm_, Decl_.get());
     Decl_->attachComposer(*fDenumire_);
 #ifdef ITMDECL_HAVE_EXPORT

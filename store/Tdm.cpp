@@ -8,6 +8,7 @@
 #include "store/Columns.h"
 #include "store/Prefixes.h"
 #include "store/RecordPreparation.h"
+#include "store/Safekeeping.h"
 
 namespace store {
 
@@ -44,14 +45,14 @@ void checkColumns(db::Connection& con, const char* table, const std::vector<std:
                                 " trebuie sa inceapa cu coloana " + std::string(wanted.front()));
 }
 
+}  // namespace
+
 void checkDeclarationTables(db::Connection& con) {
     std::vector<std::string_view> firme{"id"};
     firme.insert(firme.end(), firmeColumns.begin(), firmeColumns.end());
     checkColumns(con, "firme", firme);
     checkColumns(con, "judete", {"codjudet", "denumire"});
 }
-
-}  // namespace
 
 Tdm::Tdm(const std::string& databasePath)
     : con(databasePath),
@@ -63,13 +64,33 @@ Tdm::Tdm(const std::string& databasePath)
       qryJudL(con, kSelectJudete),
       sJudL(&qryJudL) {
     qryFirme.setUpdateSql(uFirmez.insertSql, uFirmez.modifySql, uFirmez.deleteSql);
-    qryFirme.beforePost = [this](db::RecordSet& ds) { qryFirmeBeforePost(ds); };
+    qryFirme.beforePost = [this](db::RecordSet& ds) {
+        copyBeforeTheDaysFirstChange();
+        qryFirmeBeforePost(ds);
+    };
+    qryFirme.beforeDelete = [this](db::RecordSet&) { copyBeforeTheDaysFirstChange(); };
     // The program is the database's only writer (it holds the lock): a saved row is read back alone.
     qryFirme.setRowRefresh("select * from firme where id = ?", "cui");
     checkDeclarationTables(con);
     qryFirme.open();
     qryJudete.open();
     qryJudL.open();
+}
+
+void Tdm::copyBeforeTheDaysFirstChange() {
+    if (!automaticCopies) return;
+    const std::string day = today();
+    if (copiedOn_ == day) return;
+    copiedOn_ = day;
+    // A copy made earlier today (by an earlier start of the program) counts.
+    if (automaticCopyMadeOn(con.path(), day)) return;
+    try {
+        makeAutomaticCopy(con, con.path());
+    } catch (const db::DatabaseError& e) {
+        if (onCopyFailed)
+            onCopyFailed("Copia automata a bazei de date nu a putut fi facuta; modificarea se salveaza totusi.\n" +
+                         std::string(e.what()));
+    }
 }
 
 void Tdm::qryFirmeBeforePost(db::RecordSet& ds) {

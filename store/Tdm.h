@@ -11,6 +11,10 @@
 
 namespace store {
 
+// Throws db::DatabaseError naming what is missing when the database lacks a table, or a column
+// the program uses, or when firme does not begin with its key id.
+void checkDeclarationTables(db::Connection& con);
+
 // Opens the database file (which must exist with both tables) and the three
 // record sets. Throws db::DatabaseError with SQLite's message when the file is
 // missing or is not a database, and with a message naming what is missing when
@@ -43,6 +47,16 @@ class Tdm {
 
     // Receives the full name after every preparation (the main window's name button).
     std::function<void(const std::string&)> onDenumireCompleta;
+
+    // With automatic copies on (the window), the first save or delete of each day first copies
+    // the database as it stands into data/copii (store/Safekeeping.h). A copy that cannot be
+    // made does not stop the change: onCopyFailed gets the reason, once that day.
+    bool automaticCopies = false;
+    std::function<void(const std::string&)> onCopyFailed;
+
+  private:
+    void copyBeforeTheDaysFirstChange();
+    std::string copiedOn_;  // the day an automatic copy was last made or tried
 };
 
 }  // namespace store

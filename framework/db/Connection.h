@@ -12,10 +12,11 @@ namespace db {
 
 class Connection {
   public:
-    enum class OpenMode { ExistingOnly, CreateIfMissing };
+    enum class OpenMode { ExistingOnly, CreateIfMissing, ReadOnly };
 
     // Opens the file; with ExistingOnly a missing file is a DatabaseError
-    // ("unable to open database file") and nothing is created.
+    // ("unable to open database file") and nothing is created; ReadOnly opens an
+    // existing file without ever writing to it.
     // Throws DatabaseError with SQLite's message on failure.
     explicit Connection(const std::string& path, OpenMode mode = OpenMode::ExistingOnly);
     ~Connection();

@@ -422,6 +422,7 @@ void RecordSet::deleteRecord() {
     if (state_ == DataSetState::Edit) cancel();
     checkBrowse("sterge");
     if (cur_ < 0) throw DatabaseError("Nu exista nicio inregistrare de sters");
+    if (beforeDelete) beforeDelete(*this);
     const int r = rowIndex(cur_);
     Query& q = statement(deleteQuery_, deleteSql_);
     bindParameters(q, {}, &rows_[r]);

@@ -82,6 +82,8 @@ class RecordSet {
     void deleteRecord();
 
     std::function<void(RecordSet&)> beforePost;
+    // Runs before the delete statement; an error stops the delete.
+    std::function<void(RecordSet&)> beforeDelete;
 
     // Navigation (browse state only).
     int recordCount() const;
