@@ -2,7 +2,10 @@
 
 #include <sqlite3.h>
 
+#include <array>
+
 #include "framework/db/Errors.h"
+#include "store/Amounts.h"
 #include "store/Prefixes.h"
 
 namespace templateprint {
@@ -25,6 +28,31 @@ std::string sumOf(const char* const* prefixes, int years[], int yearCount) {
             sum += "coalesce(f." + std::string(prefixes[p]) + std::to_string(years[y]) + ", 0)";
         }
     return "(" + sum + ")";
+}
+
+// Refuses, before anything is printed, an organisation whose amount is no whole number of 64
+// bits (store::AmountError naming the first, in code order): SQL would add 'abc' as 0 and
+// 1e308 to INF. Reads the rows the print has already loaded, and leaves the first current.
+void checkAmounts(db::TReadOnlyQuery& firme) {
+    if (!firme.active()) firme.open();
+    const db::RecordSet& rows = firme.recordSet();
+    std::array<int, store::kAmountColumns> at{};
+    for (std::size_t i = 0; i < at.size(); ++i)
+        at[i] = firme.fieldByName(store::amountColumns[i]).index();
+    const int cui = firme.fieldByName("cui").index();
+    const int total = firme.recordCount();
+    for (int n = 0; n < total; ++n) {
+        if (n == 0)
+            firme.first();
+        else
+            firme.next();
+        for (std::size_t i = 0; i < at.size(); ++i) {
+            const db::Value v = rows.currentValue(at[i]);
+            if (!std::holds_alternative<std::int64_t>(v))
+                store::checkedAmount(db::valueToText(rows.currentValue(cui)), store::amountColumns[i], v);
+        }
+    }
+    firme.first();
 }
 
 }  // namespace
@@ -51,6 +79,7 @@ std::unique_ptr<TDataModule> declarationDataModule(const std::string& databasePa
     registerDeclarationFunctions(*module->connection());
     module->addReadOnlyQuery("qryFirme", firmeListSql());
     module->addReadOnlyQuery("qryJudete", "select codjudet, denumire from judete order by codjudet");
+    module->checkData = [firme = module->findReadOnlyQuery("qryFirme")] { checkAmounts(*firme); };
     return module;
 }
 

@@ -20,6 +20,8 @@
 namespace templateprint {
 
 // Opens the database file (which must exist; db::DatabaseError otherwise) and the queries above.
+// A print over the module first checks every organisation's amounts: one that is not a whole
+// number of 64 bits stops it with store::AmountError, before anything is printed.
 std::unique_ptr<TDataModule> declarationDataModule(const std::string& databasePath);
 
 // The select of qryFirme, for callers that build their own module over a connection on which

@@ -4,6 +4,7 @@
 // visible to templates.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <variant>
@@ -38,6 +39,10 @@ class TDataModule {
     db::TReadOnlyQuery* readOnlyQuery(int index) const;
     // By name, nullptr when there is no read-only query of that name.
     db::TReadOnlyQuery* findReadOnlyQuery(const std::string& name) const;
+
+    // Run by a print over this module after the template is checked and before its job
+    // begins: an error it raises stops the print before anything is printed or written.
+    std::function<void()> checkData;
 
   private:
     struct Component {

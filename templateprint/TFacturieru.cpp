@@ -150,6 +150,7 @@ void TFacturieru::run(
     const Template tpl = prepareTemplate(XMLDataFile, dataSets, *engine_);
     title_ = tpl.title;
     const QSizeF firstPage = tpl.documents.empty() ? QSizeF(210.0, 297.0) : tpl.documents.front().pageMm;
+    if (DataModule && DataModule->checkData) DataModule->checkData();
     std::unique_ptr<Job> job = startJob(tpl.title, firstPage);
 
     result_ = layoutTemplate(tpl, dataSets, *engine_, [&](const report::Page& page) {

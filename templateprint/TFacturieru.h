@@ -5,7 +5,8 @@
 //
 // Order of a print: the print dialog when asked (its answer is not consulted); the data sets
 // collected from the data module; the template read and checked (TemplateError with the file
-// and the line: nothing is printed then, no job is opened); the job begun with the template's
+// and the line: nothing is printed then, no job is opened); the data module's checkData (its
+// error likewise stops the print before the job); the job begun with the template's
 // title; the walk; "Documentul nu este tiparit in intregime" when the walk fails; the job ended
 // in every case, so the printer receives what was produced until then. A PDF file instead is
 // written whole or not at all: after a walk that stops it is not written.

@@ -102,6 +102,20 @@ TEST_F(CliTemplate, SaysWhatFailed) {
     }
 }
 
+// An organisation's amount that is not a whole number: the message names the code and the
+// column, and no PDF is written.
+TEST_F(CliTemplate, AnAmountThatIsNotAWholeNumberWritesNoPdf) {
+    db::Connection(dbPath).exec("update firme set d2003 = 'abc' where cui = '27'");
+    const TemplateRun r = runTemplate({sample, "--pdf", pdf, "--db", dbPath});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err,
+              "Suma din campul d2003 al firmei cu codul fiscal 27 nu este un numar intreg de lei ('abc'). "
+              "Corectati suma si reluati.\n" +
+                  pdf + ": fisierul PDF nu a fost scris\n");
+    EXPECT_FALSE(std::filesystem::exists(pdf));
+}
+
 TEST_F(CliTemplate, UsageErrors) {
     const cli::Args cases[] = {
         {},

@@ -8,6 +8,7 @@
 #include "Options.h"
 #include "framework/db/Errors.h"
 #include "framework/ui/Dialogs.h"
+#include "store/Amounts.h"
 #include "templateprint/DeclarationData.h"
 #include "templateprint/TFacturieru.h"
 #include "templateprint/TemplateError.h"
@@ -81,6 +82,9 @@ int cmdTemplate(const Args& arguments, std::ostream& out, std::ostream& err) {
         return 1;
     } catch (const db::DatabaseError& e) {
         err << file << ": un set de date nu poate fi citit: " << e.what() << '\n';
+        return 1;
+    } catch (const store::AmountError& e) {
+        err << e.what() << '\n' << pdf << ": fisierul PDF nu a fost scris\n";
         return 1;
     }
     const templateprint::LayoutResult& r = printer.lastResult();
