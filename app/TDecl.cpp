@@ -732,6 +732,9 @@ void TDecl::Button1Click() {
     // stops here with the conversion message), then its exit handling runs.
     if (auto* edit = qobject_cast<ui::TDBEdit*>(QApplication::focusWidget())) edit->updateRecord();
     den->setFocus(Qt::OtherFocusReason);
+    // A county box left without a county refuses to be left and says so: what it
+    // shows is not what the record holds, so the checks may run but nothing is saved.
+    const bool refused = focusWidget() != den;
     runDeferred();
 
     if (!filled(field("denumire"))) {
@@ -789,6 +792,7 @@ void TDecl::Button1Click() {
             return stop("Data incorecta!\nVa rugam sa completati corect campurile!", zi);
     }
 
+    if (refused) return;
     q.post();
     // The program is the only writer of its database: the saved row alone is read back and put
     // at its place in code order, and stays the current one.
@@ -880,8 +884,9 @@ void TDecl::pcEnter() {
 
 void TDecl::countyExit(controls::TODBAutoCompletitionEdit* county, ui::TDBEdit* sector,
                        const char* sectorColumn, const char* locColumn) {
-    if (!abandoning_) {
-        db::RecordSet& q = data().qryFirme;
+    db::RecordSet& q = data().qryFirme;
+    // Nothing to set on a record no longer being edited (registered, or cancelled).
+    if (!abandoning_ && q.state() != db::DataSetState::Browse) {
         if (county->text() == kBucuresti) {
             if (q.state() == db::DataSetState::Insert) q.fieldByName(sectorColumn).setAsInteger(0);
             q.fieldByName(locColumn).setAsString(county->text().toStdString());

@@ -41,8 +41,14 @@ void TDBEdit::dataChange() {
 
 void TDBEdit::reset() {
     db::Field* f = field();
-    const QString shown = f ? QString::fromStdString(f->asString()) : QString();
-    if (text() != shown) setText(shown);
+    const QString shown = f ? oneLineText(QString::fromStdString(f->asString())) : QString();
+    if (text() != shown) {
+        // Past the edit's rule, which would upper-case a stored "fara banca".
+        QValidator* rule = const_cast<QValidator*>(validator());
+        setValidator(nullptr);
+        setText(shown);
+        setValidator(rule);
+    }
     setModified(false);
 }
 

@@ -1,7 +1,9 @@
 // A line edit bound to one field of a record set through a data source.
 //
 // Showing: the edit shows the field's text whenever the row moves, the field is
-// written, the record set opens, closes, posts or cancels. Typing survives only
+// written, the record set opens, closes, posts or cancels; letter for letter as
+// stored (on one line): the character case is a rule for what the user types,
+// and what the edit shows is what is saved. Typing survives only
 // the record set entering the edit state (the user may start typing before the
 // window calls edit()): while the edit has the focus and holds user changes,
 // that notification leaves the text alone.

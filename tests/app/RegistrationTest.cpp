@@ -1,14 +1,15 @@
 // Registering a declaration: the checks one by one, the save, the registered
 // state and back; the Bucharest rules, the liquidator, a save the database refuses.
 #include <QPushButton>
-#include <filesystem>
-#include <functional>
 #include <QRadioButton>
 #include <QTest>
+#include <filesystem>
+#include <functional>
 
 #include "AppFixture.h"
 #include "controls/TODBAutoCompletitionEdit.h"
 #include "framework/db/Connection.h"
+#include "framework/db/DataSource.h"
 #include "framework/db/RecordSet.h"
 #include "framework/ui/TDBCheckBox.h"
 #include "framework/ui/TDBEdit.h"
@@ -273,8 +274,8 @@ TEST_F(Registration, RefusedSaveKeepsEditingAndEverythingTyped) {
          [](db::Connection& con) { con.exec("PRAGMA query_only = 0"); },
          "Baza de date data/date.itm poate fi doar citita (fisierul sau dosarul lui nu permite scrierea).\n" +
              engineReadOnly},
-        {"moved away", [&](db::Connection&) { fs::rename(file, away); }, [&](db::Connection&) { fs::rename(away, file); },
-         moved + engineReadOnly},
+        {"moved away", [&](db::Connection&) { fs::rename(file, away); },
+         [&](db::Connection&) { fs::rename(away, file); }, moved + engineReadOnly},
         {"replaced",
          [&](db::Connection&) {
              fs::rename(file, away);
@@ -307,9 +308,289 @@ TEST_F(Registration, RefusedSaveKeepsEditingAndEverythingTyped) {
         // The next case starts from the stored street again, with a program of its own.
         decl().hide();
         program.reset();
-        db::Connection(dir.file("data/date.itm")).exec("update firme set str = 'MOTILOR' where cui = '12345674'");
+        db::Connection(dir.file("data/date.itm"))
+            .exec("update firme set str = 'MOTILOR' where cui = '12345674'");
     }
 }
+
+// Every check that stops sends the focus to its own field: the liquidator's street
+// is not the organisation's.
+TEST_F(Registration, EachCheckPutsTheFocusOnItsOwnField) {
+    struct Case {
+        QString code;
+        const char* column;  // emptied in the record
+        const char* message;
+        const char* focus;
+    };
+    const Case cases[] = {
+        {kAlfa, "codjudet", "Va rugam sa completati campul 'Judet'", "jud"},
+        {kAlfa, "loc", "Va rugam sa completati campul 'localitate'", "loc"},
+        {kAlfa, "str", "Va rugam sa completati campul 'strada'", "str"},
+        {kAlfa, "numerep", "Va rugam sa completati campul 'Nume reprezentant'", "nrep"},
+        {kAlfa, "prenumerep", "Va rugam sa completati campul 'Prenume reprezentant'", "prep"},
+        {kAlfa, "funcrep", "Va rugam sa completati campul 'Functie reprezentant'", "frep"},
+        {kFaliment, "lcui", "Va rugam sa completati campul 'CUI Lichidator'", "cuil"},
+        {kFaliment, "ldenumire", "Va rugam sa completati campul 'Denumire Lichidator'", "denl"},
+        {kFaliment, "lcodjudet", "Va rugam sa completati campul 'Judet Lichidator'", "judl"},
+        {kFaliment, "lloc", "Va rugam sa completati campul 'Localitate Lichidator'", "locl"},
+        {kFaliment, "lstr", "Va rugam sa completati campul 'strada'", "lstr"},
+    };
+    start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        enterCode(c.code);
+        dm().qryFirme.fieldByName(c.column).setAsString("");
+        expectStop(c.message, decl().findChild<QWidget*>(c.focus));
+        dialogs.expectConfirm("Renuntati la actualizarea datelor ?", ui::Answer::Yes);
+        press(Qt::Key_Escape);  // in the field: an empty county box lets Esc through
+        dialogs.verify();
+    }
+}
+
+// The defaults the registration writes are shown as they are stored.
+TEST_F(Registration, DefaultsAreShownAsStored) {
+    start();
+    app::TDecl& w = decl();
+    enterCode(kAlfa);
+    struct Case {
+        const char* column;
+        QLineEdit* edit;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"nr", w.snr, "F.N."}, {"banca", w.DBEdit10, "fara banca"}, {"cont", w.DBEdit11, "fara iban"}};
+    for (const Case& c : cases)
+        dm().qryFirme.fieldByName(c.column).setAsString("");
+    w.Button1->click();
+    settle();
+    ASSERT_EQ(w.state(), State::Registered);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.column);
+        EXPECT_EQ(count(std::string("cui = '12345674' and ") + c.column + " = '" + c.stored + "'"), 1);
+        EXPECT_EQ(c.edit->text().toStdString(), c.stored);
+    }
+    // Opened again, they still show what is stored.
+    press(Qt::Key_Escape);
+    enterCode(kAlfa);
+    for (const Case& c : cases)
+        EXPECT_EQ(c.edit->text().toStdString(), c.stored) << c.column;
+}
+
+// A county box emptied and left without a county refuses to be left: the
+// registration saves nothing while it shows no county.
+TEST_F(Registration, CountyBoxLeftWithoutACountyStopsTheSave) {
+    start();
+    app::TDecl& w = decl();
+    enterCode(kAlfa);
+    fill(w.jud, "");
+    w.jud->selectAll();
+    press(Qt::Key_Backspace);
+    ASSERT_EQ(w.jud->text(), QString());
+    dialogs.expectInformation("Pentru a continua trebuie sa selectati/adaugati o valoare");
+    w.Button1->click();
+    settle();
+    dialogs.verify();
+    EXPECT_EQ(w.state(), State::Editing);
+    EXPECT_EQ(focused(), w.jud);
+    EXPECT_EQ(dm().qryFirme.state(), db::DataSetState::Edit);
+    // A county chosen: the same click saves.
+    type("MURES");
+    press(Qt::Key_Return);
+    w.Button1->click();
+    settle();
+    EXPECT_EQ(w.state(), State::Registered);
+    EXPECT_EQ(count("cui = '12345674' and codjudet = '26'"), 1);
+}
+
+// Passing through the county box keeps a saved Bucharest organisation's sector; only
+// a new record's sector starts at 0.
+TEST_F(Registration, PassingThroughBucharestKeepsASavedSector) {
+    struct Case {
+        const char* name;
+        QString code;
+        int sectorBefore;
+        const char* sectorAfter;
+    };
+    const Case cases[] = {
+        {"saved organisation", kAlfa2, 3, "3"},
+        {"new organisation", kNew, 5, "0"},
+    };
+    start();
+    app::TDecl& w = decl();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        enterCode(c.code);
+        dm().qryFirme.fieldByName("codjudet").setAsString("40");
+        dm().qryFirme.fieldByName("sector").setAsInteger(c.sectorBefore);
+        ASSERT_EQ(w.jud->text(), QString("BUCURESTI"));
+        w.jud->setFocus();
+        settle();
+        press(Qt::Key_Return);  // through the county box, unchanged
+        EXPECT_EQ(focused(), w.sec);
+        EXPECT_EQ(field("sector"), c.sectorAfter);
+        EXPECT_EQ(w.sec->text().toStdString(), c.sectorAfter);
+        EXPECT_EQ(field("loc"), "BUCURESTI");
+        dialogs.expectConfirm("Renuntati la actualizarea datelor ?", ui::Answer::Yes);
+        press(Qt::Key_Escape);
+        dialogs.verify();
+    }
+}
+
+// Follows one column as a display-only control does: on the record set's data
+// notices (rows, values, position), never on a mere change of state.
+class ValueWatcher : public db::DataLink {
+  public:
+    ValueWatcher(db::DataSource& source, std::string column) : column_(std::move(column)) {
+        setDataSource(&source);
+    }
+    std::string value;
+
+  protected:
+    void dataEvent(db::DataEvent e, const db::Field*) override {
+        if (e == db::DataEvent::StateChanged || e == db::DataEvent::UpdateRecord || !active()) return;
+        value = recordSet()->fieldByName(column_).asString();
+    }
+
+  private:
+    std::string column_;
+};
+
+// "A&nulare", and Esc answered Yes in a field, tell every bound control: each shows
+// the stored value again, not the one abandoned.
+TEST_F(Registration, CancelShowsTheStoredValuesAgain) {
+    struct Case {
+        const char* name;
+        std::function<void(app::TDecl&)> cancel;
+    };
+    const Case cases[] = {
+        {"A&nulare", [](app::TDecl& w) { QTest::mouseClick(w.Button2, Qt::LeftButton); }},
+        {"Esc in a field",
+         [](app::TDecl& w) {
+             w.snr->setFocus();
+             settle();
+             press(Qt::Key_Escape);
+         }},
+    };
+    start();
+    app::TDecl& w = decl();
+    ValueWatcher street(dm().sFirme, "str");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        enterCode(kAlfa);
+        fill(w.str, "ABANDONATA");
+        fill(w.jud, "MU");
+        press(Qt::Key_Return);
+        w.fal->setFocus();
+        settle();
+        press(Qt::Key_Space);
+        ASSERT_EQ(field("str"), "ABANDONATA");
+        ASSERT_EQ(street.value, "ABANDONATA");
+        ASSERT_EQ(field("codjudet"), "26");
+        ASSERT_EQ(field("faliment"), "1");
+        dialogs.expectConfirm("Renuntati la actualizarea datelor ?", ui::Answer::Yes);
+        c.cancel(w);
+        settle();
+        dialogs.verify();
+        ASSERT_EQ(w.state(), State::CodeEntry);
+        EXPECT_EQ(w.str->text(), QString("MOTILOR"));
+        EXPECT_EQ(w.jud->text(), QString("CLUJ"));
+        EXPECT_FALSE(w.fal->isChecked());
+        EXPECT_EQ(street.value, "MOTILOR") << "the cancel announces the values it brought back";
+    }
+}
+
+// The cancel itself announces the values it brings back, to a control that follows
+// the data notices only: the window's own moves after a cancel must not be what
+// brings the stored values back on screen.
+TEST_F(Registration, CancelAnnouncesTheValuesItBringsBack) {
+    start();
+    app::TDecl& w = decl();
+    enterCode(kAlfa);
+    ValueWatcher street(dm().sFirme, "str");
+    fill(w.str, "ABANDONATA");
+    w.den->setFocus();
+    settle();
+    ASSERT_EQ(street.value, "ABANDONATA");
+    dm().qryFirme.cancel();
+    EXPECT_EQ(street.value, "MOTILOR");
+    EXPECT_EQ(w.str->text(), QString("MOTILOR"));
+}
+
+#if defined(ITMDECL_HAVE_EXPORT)
+// After a registration the window stands on the organisation just saved, also when
+// its code sorts before others: the export takes its line.
+TEST_F(Registration, RegisteredWindowStandsOnTheSavedOrganisation) {
+    const QString first = QStringLiteral("10000008");  // sorts before every stored code
+    start();
+    app::TDecl& w = decl();
+    enterCode(first);
+    composeName("inceput");
+    press(Qt::Key_Return);  // on den: the composer
+    reactivate();
+    chooseCounty(w.jud, "CL");
+    fill(w.loc, "DEJ");
+    fill(w.str, "MARE");
+    fill(w.nrep, "POP");
+    fill(w.prep, "ANA");
+    fill(w.frep, "DIRECTOR");
+    w.Button1->click();
+    settle();
+    dialogs.verify();
+    ASSERT_EQ(w.state(), State::Registered);
+    EXPECT_EQ(field("cui"), first.toStdString());
+    EXPECT_EQ(field("denumire"), "INCEPUT");
+
+    std::string exported;
+    dialogs.expectModal(
+        [&](QDialog& d) {
+            exported = static_cast<itmexport::TfSelDisck&>(d).linieExport;
+            d.reject();
+        },
+        "fSelDisck");
+    w.gen->click();
+    settle();
+    dialogs.verify();
+    EXPECT_EQ(exported.substr(0, first.size() + 1), first.toStdString() + ",");
+    EXPECT_NE(exported.find("INCEPUT"), std::string::npos) << exported;
+}
+#endif
+
+#if defined(ITMDECL_HAVE_PRINT)
+// The printout filters the organisations to the code exactly: letter case included,
+// and a longer code that begins with it is another organisation.
+TEST_F(Registration, PrintoutFiltersToTheCodeExactly) {
+    db::Connection(dir.file("data/date.itm"))
+        .exec(
+            "insert into firme (cui, denumire, faliment) values ('ab1', 'MIC', 0), ('AB1', 'MARE', 0), "
+            "('ab12', 'LUNG', 0)");
+    start();
+    app::TDecl& w = decl();
+    struct Seen {
+        int rows = -1;
+        std::string cui, denumire;
+    } seen;
+    program->preview = [&](const std::vector<report::Page>&, QWidget*, const QString&) {
+        seen = {dm().qryFirme.recordCount(), field("cui"), field("denumire")};
+    };
+    struct Case {
+        const char* code;
+        const char* denumire;
+    };
+    for (const Case& c : {Case{"ab1", "MIC"}, Case{"AB1", "MARE"}, Case{"ab12", "LUNG"}}) {
+        SCOPED_TRACE(c.code);
+        {
+            // The code as the code box holds it, without completing it to another.
+            const QSignalBlocker quiet(w.cui);
+            w.cui->setText(c.code);
+        }
+        w.Button6Click();
+        EXPECT_EQ(seen.rows, 1);
+        EXPECT_EQ(seen.cui, c.code);
+        EXPECT_EQ(seen.denumire, c.denumire);
+        EXPECT_FALSE(dm().qryFirme.filtered());
+    }
+}
+#endif
 
 #if defined(ITMDECL_HAVE_EXPORT) && defined(ITMDECL_HAVE_PRINT)
 TEST_F(Registration, RegisteredStateExportsAndPrintsAndStaysRegistered) {
