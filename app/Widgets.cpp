@@ -94,6 +94,11 @@ void DocumentWindow::showDocument(const QString& path) {
     if (utf8.hasError()) text = QString::fromLatin1(bytes);
     setWindowTitle(QFileInfo(path).fileName());
     text_->setPlainText(text);
+    if (!isVisible() && parentWidget()) {
+        // Over the declaration window, not in a corner of the screen.
+        const QRect over = parentWidget()->window()->frameGeometry();
+        move(over.center() - QPoint(width() / 2, height() / 2));
+    }
     show();
     raise();
     activateWindow();
