@@ -253,6 +253,14 @@ void TODBAutoCompletitionEdit::refuseExit(Qt::FocusReason reason) {
     // Taken back here, inside the focus change, so the control the focus was
     // going to is never entered.
     setFocus(Qt::OtherFocusReason);
+    if (!entered_ && !window()->isActiveWindow() && window()->focusWidget() == this) {
+        // Behind a box the focus is back here, yet no focus-in comes: the edit stays
+        // entered, its drop-down in place; the box up says enough, no message.
+        entered_ = true;
+        FListFocused = false;
+        swallower_.reset();
+        return;
+    }
     if (!entered_) {
         swallower_.reset();
         return;

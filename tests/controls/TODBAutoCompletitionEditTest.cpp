@@ -414,6 +414,59 @@ TEST_F(TODBAutoCompletitionEditTest, ChoosingInTheListAndClickingElsewhereWrites
     EXPECT_EQ(codjudet(), "40") << "written when the edit itself is left";
 }
 
+// The program moving the focus while the window is inactive (behind a message box)
+// sends no focus events: the edit follows its window's focus all the same. Left with
+// a county, it is left for good (the exit runs, the list closes, the key is written);
+// left empty, it takes the focus back without a word, the box up says enough.
+TEST_F(TODBAutoCompletitionEditTest, FocusMovedBehindABoxLeavesTheEdit) {
+    struct Case {
+        const char* name;
+        bool emptied;  // the focus comes back to the edit
+        const char* codjudet;
+    };
+    const Case cases[] = {
+        {"with a county", false, "40"},
+        {"without one", true, "08"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gotoCui("22222222");  // BRASOV
+        dm->qryFirme.edit();
+        focus(jud);
+        jud->selectAll();
+        type("BUC");
+        ASSERT_EQ(jud->text(), "BUCURESTI");
+        if (c.emptied) {
+            jud->selectAll();
+            press(Qt::Key_Backspace);
+        }
+        int exits = 0;
+        jud->OnExit = [&](QWidget*) { ++exits; };
+        ASSERT_NE(jud->dropDown(), nullptr);
+
+        QWidget box;
+        box.show();
+        QApplication::setActiveWindow(&box);
+        settle();
+        ASSERT_FALSE(window->isActiveWindow());
+        after->setFocus(Qt::OtherFocusReason);  // behind the box
+        QWidget* const expected = c.emptied ? static_cast<QWidget*>(jud) : after;
+        EXPECT_EQ(exits, 1);
+        EXPECT_EQ(window->focusWidget(), expected);
+        EXPECT_EQ(codjudet(), c.codjudet);
+        box.hide();
+        QApplication::setActiveWindow(window.get());
+        settle();
+        EXPECT_EQ(focused(), expected);
+        EXPECT_EQ(jud->dropDown() != nullptr, c.emptied) << "the list stays only with the edit";
+        EXPECT_TRUE(shownTexts().isEmpty());
+        jud->OnExit = nullptr;
+        dm->qryFirme.cancel();
+        if (c.emptied) type("BRA");
+        focus(before);
+    }
+}
+
 TEST_F(TODBAutoCompletitionEditTest, PageDownOpensTheListAndPagesMoveByOneInAOneLineList) {
     focus(cui);
     type("1");
