@@ -5,16 +5,10 @@
 #include <QSet>
 #include <QThread>
 #include <algorithm>
-#include <atomic>
-#include <condition_variable>
-#include <deque>
-#include <exception>
-#include <mutex>
-#include <thread>
-#include <vector>
 
 #include "framework/db/RecordSet.h"
 #include "framework/report/PdfOutput.h"
+#include "framework/report/PdfWriterPool.h"
 #include "print/Listare.h"
 #include "store/Amounts.h"
 
@@ -58,91 +52,6 @@ int eachRow(db::RecordSet& qryFirme, const Progress& progress, F&& f) {
 
 }  // namespace
 
-namespace {
-
-// Writes finished pages to their own files on worker threads. The pages are plain data: the
-// record set stays with the calling thread, which lays the pages out while the workers write.
-// The first file that cannot be written stops the run; its error reaches the caller.
-class FileWriters {
-  public:
-    explicit FileWriters(int threads) {
-        for (int i = 0; i < threads; ++i)
-            threads_.emplace_back([this] { run(); });
-    }
-    ~FileWriters() {
-        {
-            std::lock_guard lock(mutex_);
-            closing_ = true;
-            jobs_.clear();
-        }
-        work_.notify_all();
-        space_.notify_all();
-        for (std::thread& t : threads_)
-            t.join();
-    }
-
-    // Queues a file (waiting while enough are queued); raises the first error of a worker.
-    void add(report::Page page, QString path, QString title) {
-        std::unique_lock lock(mutex_);
-        space_.wait(lock, [this] { return error_ || jobs_.size() < 2 * threads_.size(); });
-        if (error_) std::rethrow_exception(error_);
-        jobs_.push_back({std::move(page), std::move(path), std::move(title)});
-        work_.notify_one();
-    }
-
-    // Waits until every queued file is written; raises the first error of a worker.
-    void finish() {
-        std::unique_lock lock(mutex_);
-        space_.wait(lock, [this] { return error_ || (jobs_.empty() && busy_ == 0); });
-        if (error_) std::rethrow_exception(error_);
-    }
-
-    int written() const { return written_; }
-
-  private:
-    struct Job {
-        report::Page page;
-        QString path, title;
-    };
-
-    void run() {
-        std::unique_lock lock(mutex_);
-        while (true) {
-            work_.wait(lock, [this] { return closing_ || !jobs_.empty(); });
-            if (jobs_.empty()) return;
-            Job job = std::move(jobs_.front());
-            jobs_.pop_front();
-            ++busy_;
-            lock.unlock();
-            std::exception_ptr failure;
-            try {
-                report::writePdf({job.page}, job.path, job.title);
-            } catch (...) {
-                failure = std::current_exception();
-            }
-            lock.lock();
-            --busy_;
-            if (failure && !error_) {
-                error_ = failure;
-                jobs_.clear();
-            }
-            if (!failure) ++written_;
-            space_.notify_all();
-        }
-    }
-
-    std::mutex mutex_;
-    std::condition_variable work_, space_;
-    std::deque<Job> jobs_;
-    std::exception_ptr error_;
-    int busy_ = 0;
-    bool closing_ = false;
-    std::atomic<int> written_{0};
-    std::vector<std::thread> threads_;
-};
-
-}  // namespace
-
 int declaratiiPdfDir(db::RecordSet& qryFirme, Reports& reports, const QString& dir,
                      const Progress& progress) {
     store::checkAmountsOfEveryRow(qryFirme);  // nothing is written when one organisation is refused
@@ -150,7 +59,7 @@ int declaratiiPdfDir(db::RecordSet& qryFirme, Reports& reports, const QString& d
         throw report::OutputError(QStringLiteral("Dosarul %1 nu poate fi creat.").arg(dir).toStdString());
     const QDir folder(dir);
     QSet<QString> used;
-    FileWriters writers(std::clamp(QThread::idealThreadCount(), 1, 4));
+    report::PdfWriterPool writers(std::clamp(QThread::idealThreadCount(), 1, 4));
     int reported = 0;
     auto tell = [&](int total) {
         const int done = writers.written();
