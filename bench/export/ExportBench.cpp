@@ -1,20 +1,26 @@
 // The export file update measured beside awk doing the same filter-and-append in the
-// same run, export-all of 100 000 organisations, and one scan of the drive probe.
+// same run, export-all of 100 000 organisations, their import into a new database, and
+// one scan of the drive probe.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "Commands.h"
 #include "GeneratedFirme.h"
 #include "RatioReporter.h"
 #include "export/ExportFile.h"
+#include "framework/db/Connection.h"
+#include "framework/db/Query.h"
 #include "framework/sys/DriveProbe.h"
+#include "store/NewDatabase.h"
 
 namespace {
 
@@ -139,6 +145,71 @@ void BM_ExportAll(benchmark::State& state) {
     state.counters["MB"] = static_cast<double>(fs::file_size(drive / "itmdi.txt")) / 1e6;
 }
 
+// A C.U.I.: the digits of `base` and their control digit.
+std::string validCui(long long base) {
+    const std::string digits = std::to_string(base);
+    const std::string padded = std::string(9 - digits.size(), '0') + digits;
+    static constexpr std::string_view key = "753217532";
+    int s = 0;
+    for (size_t i = 0; i < 9; ++i)
+        s += (key[i] - '0') * (padded[i] - '0');
+    return digits + std::to_string(s * 10 % 11 % 10);
+}
+
+// The export file of the 100 000 generated organisations, as export-all writes it, their codes
+// first made valid fiscal codes (the generator's are not), since an import takes no other.
+const fs::path& importSource() {
+    static const fs::path file = [] {
+        const fs::path db = workDir() / "import-source.itm";
+        fs::copy_file(benchsupport::generatedDatabase(kLines), db, fs::copy_options::overwrite_existing);
+        {
+            db::Connection con(db.string());
+            std::vector<std::int64_t> ids;
+            db::Query select(con, "select id from firme");
+            while (select.step())
+                ids.push_back(std::get<std::int64_t>(select.column(0)));
+            con.exec("BEGIN");
+            db::Query update(con, "update firme set cui = ? where id = ?");
+            for (std::int64_t id : ids) {
+                update.reset();
+                update.bind(1, validCui(1000000 + id));
+                update.bind(2, id);
+                update.run();
+            }
+            con.exec("COMMIT");
+        }
+        const fs::path drive = workDir() / "import-drive";
+        fs::create_directories(drive);
+        std::ostringstream out, err;
+        if (cli::cmdExportAll({"--to", drive.string(), "--db", db.string()}, out, err) != 0) {
+            std::fprintf(stderr, "export-all: %s", err.str().c_str());
+            std::abort();
+        }
+        return drive / "itmdi.txt";
+    }();
+    return file;
+}
+
+// itmdecl-cli import of that file into a new database: read, check every line, insert every
+// organisation in one transaction.
+void BM_Import(benchmark::State& state) {
+    const fs::path source = importSource();
+    const fs::path target = workDir() / "imported.itm";
+    for (auto _ : state) {
+        state.PauseTiming();
+        fs::remove(target);
+        store::createDatabase(target.string());
+        state.ResumeTiming();
+        std::ostringstream out, err;
+        if (cli::cmdImport({source.string(), "--db", target.string()}, out, err) != 0) {
+            static std::string failure;
+            failure = err.str().substr(0, 300);
+            state.SkipWithError(failure.c_str());
+        }
+    }
+    state.counters["MB"] = static_cast<double>(fs::file_size(source)) / 1e6;
+}
+
 void BM_DriveScan(benchmark::State& state) {
     sys::LinuxDriveProbe probe;
     for (auto _ : state)
@@ -150,6 +221,7 @@ BENCHMARK(BM_MergeFile)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAg
 BENCHMARK(BM_MergeInMemory)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveExportFile)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ExportAll)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Import)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_DriveScan)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
@@ -167,6 +239,7 @@ int main(int argc, char** argv) {
     reporter.info("merge one line in memory", "BM_MergeInMemory");
     reporter.info("whole save (file and copy, fsync, rename)", "BM_SaveExportFile/iterations:5");
     reporter.absolute("export-all of 100000 organisations", "BM_ExportAll/100000/iterations:3", 2000.0);
+    reporter.absolute("import of 100000 organisations (new database)", "BM_Import/iterations:3", 3000.0);
     reporter.absolute("one drive scan", "BM_DriveScan", 1.0);
     std::error_code ec;
     fs::remove_all(workDir(), ec);
