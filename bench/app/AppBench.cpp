@@ -23,6 +23,7 @@
 #include "framework/ui/Application.h"
 #include "framework/ui/TDBEdit.h"
 #include "store/CodFiscal.h"
+#include "store/Safekeeping.h"
 
 namespace {
 
@@ -136,6 +137,11 @@ Running& running(int rows) {
         }
         r.program->Decl().activateWindow();
         if (!QTest::qWaitForWindowActive(&r.program->Decl())) std::fprintf(stderr, "not active\n");
+        // The day's automatic copy is made now, so the registrations measured are the others.
+        db::RecordSet& q = r.program->dm().qryFirme;
+        q.locate("cui", db::Value{r.codes.front().toStdString()});
+        q.edit();
+        q.post();
     }
     return r;
 }
@@ -237,6 +243,46 @@ void BM_Delete(benchmark::State& state) {
     }
 }
 
+// The day's first registration: the automatic copy of the database, then the registration.
+void BM_FirstRegistrationOfTheDay(benchmark::State& state) {
+    const int rows = static_cast<int>(state.range(0));
+    Running& r = running(rows);
+    const std::string db = r.program->dm().con.path();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        r.program.reset();
+        settle();
+        std::filesystem::remove_all(store::copiesFolder(db));
+        r.program = startProgram(db);
+        app::TDecl& w = r.program->Decl();
+        w.activateWindow();
+        if (!QTest::qWaitForWindowActive(&w)) state.SkipWithError("not active");
+        typeCode(w, r.codes[i++ % r.codes.size()]);
+        pressKey(w.cui, Qt::Key_Return);
+        settle();
+        w.str->setFocus();
+        w.str->setText(QStringLiteral("STRADA %1").arg(i));
+        w.str->setModified(true);
+        w.Button1->setFocus();
+        settle();
+        state.ResumeTiming();
+        w.Button1Click();
+        state.PauseTiming();
+        if (!store::automaticCopyMadeOn(db, store::today())) state.SkipWithError("no automatic copy");
+        state.ResumeTiming();
+    }
+}
+
+// A checked copy of the database, as the automatic copy and itmdecl-cli backup make it.
+void BM_Backup(benchmark::State& state) {
+    Running& r = running(static_cast<int>(state.range(0)));
+    const std::string target = (std::filesystem::temp_directory_path() / "itmdecl-bench-copy.itm").string();
+    for (auto _ : state)
+        store::copyDatabase(r.program->dm().con, target);
+    std::filesystem::remove(target);
+}
+
 BENCHMARK(BM_Startup)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
 BENCHMARK(BM_EnterStoredCode)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(3);
 BENCHMARK(BM_Registration)
@@ -255,6 +301,8 @@ BENCHMARK(BM_RegistrationStep)
     ->Iterations(10)
     ->Repetitions(3);
 BENCHMARK(BM_Delete)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(3);
+BENCHMARK(BM_Backup)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
+BENCHMARK(BM_FirstRegistrationOfTheDay)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3);
 
 }  // namespace
 
@@ -290,6 +338,14 @@ int main(int argc, char** argv) {
     reporter.ratio("delete against the save alone, 10 000", "BM_Delete/10000/iterations:10/repeats:3",
                    "BM_RegistrationStep/10000/0/iterations:10/repeats:3", 10);
     reporter.absolute("delete, 100 000", "BM_Delete/100000/iterations:10/repeats:3", 5);
+    // The copy may add at most one backup to the day's first registration.
+    const double first = reporter.time("BM_FirstRegistrationOfTheDay/100000/iterations:3/repeats:3");
+    const double other = reporter.time("BM_Registration/100000/iterations:10/repeats:3");
+    const double backup = reporter.time("BM_Backup/100000/iterations:3/repeats:3");
+    if (first > 0 && other > 0 && backup > 0)
+        std::printf("%-48s %10.3f ms / %10.3f ms = %5.2f  (limit 1.00) %s\n",
+                    "day's first registration's extra against a backup", (first - other) / 1e6, backup / 1e6,
+                    (first - other) / backup, first - other <= backup ? "ok" : "OVER");
     benchmark::Shutdown();
     return 0;
 }
