@@ -15,6 +15,7 @@
 #include "framework/db/DatabaseLock.h"
 #include "framework/db/Query.h"
 #include "store/Columns.h"
+#include "store/Safekeeping.h"
 
 namespace cli {
 
@@ -172,7 +173,13 @@ int cmdImport(const Args& argsIn, std::ostream& out, std::ostream& err) {
         return kCannotOpenStatus;
     }
 
-    // The automatic copy of the database before a change belongs here, once store/ offers it.
+    // A copy of the database as it stands, among the automatic ones, before anything goes in; one
+    // that cannot be made is said and the import goes on, as the window's save does.
+    try {
+        store::makeAutomaticCopy(target->con, dbPath);
+    } catch (const db::DatabaseError& e) {
+        err << "Copia automata a bazei de date nu a putut fi facuta; importul continua.\n" << printable(e.what()) << "\n";
+    }
 
     std::size_t added = 0, replaced = 0;
     std::vector<std::string> kept;                               // codes already stored, left as they are
