@@ -10,7 +10,7 @@
 #include "app/TfDenumire.h"
 #include "controls/TODBAutoCompletitionEdit.h"
 #ifdef ITMDECL_HAVE_EXPORT
-#include "export/GenExport.h"
+#include "export/ExportDiskette.h"
 #endif
 #include "framework/ui/Application.h"
 #include "framework/ui/Guard.h"
@@ -30,7 +30,9 @@ Program::Program(const std::string& databasePath) {
 #ifdef ITMDECL_HAVE_EXPORT
     probe_ = std::make_unique<sys::LinuxDriveProbe>();
     fSelDisck_ = std::make_unique<itmexport::TfSelDisck>(*probe_, Decl_.get());
-    Decl_->onGenerare = [this] { itmexport::generareDischeta(dm_->qryFirme, *fSelDisck_, ui::dialogs()); };
+    Decl_->onGenerare = [this] {
+        itmexport::generateExportDiskette(dm_->qryFirme, *fSelDisck_, ui::dialogs());
+    };
 #endif
 #ifdef ITMDECL_HAVE_PRINT
     reports_ = std::make_unique<itmprint::Reports>(*dm_);

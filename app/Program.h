@@ -15,7 +15,7 @@
 #include "framework/sys/DriveProbe.h"
 #endif
 #ifdef ITMDECL_HAVE_PRINT
-#include "print/Listare.h"
+#include "print/Printout.h"
 #endif
 
 namespace app {

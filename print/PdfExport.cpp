@@ -9,19 +9,19 @@
 #include "framework/db/RecordSet.h"
 #include "framework/report/PdfOutput.h"
 #include "framework/report/PdfWriterPool.h"
-#include "print/Listare.h"
+#include "print/Printout.h"
 #include "store/Amounts.h"
 
 namespace itmprint {
 
-bool declaratiePdf(db::RecordSet& qryFirme, Reports& reports, const QString& cod, const QString& path) {
+bool declarationPdf(db::RecordSet& qryFirme, Reports& reports, const QString& cod, const QString& path) {
     const CodeFilter filter(qryFirme, cod);
     if (qryFirme.isEmpty()) return false;
-    report::writePdf({paginaDeclaratie(qryFirme, reports)}, path, titluDeclaratie(cod));
+    report::writePdf({declarationPage(qryFirme, reports)}, path, declarationTitle(cod));
     return true;
 }
 
-QString numeFisierPdf(const QString& cod) {
+QString pdfFileName(const QString& cod) {
     QString name;
     for (const QChar c : cod) {
         const bool safe = (c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
@@ -52,8 +52,8 @@ int eachRow(db::RecordSet& qryFirme, const Progress& progress, F&& f) {
 
 }  // namespace
 
-int declaratiiPdfDir(db::RecordSet& qryFirme, Reports& reports, const QString& dir,
-                     const Progress& progress) {
+int declarationsPdfFolder(db::RecordSet& qryFirme, Reports& reports, const QString& dir,
+                          const Progress& progress) {
     store::checkAmountsOfEveryRow(qryFirme);  // nothing is written when one organisation is refused
     if (!QDir().mkpath(dir))
         throw report::OutputError(QStringLiteral("Dosarul %1 nu poate fi creat.").arg(dir).toStdString());
@@ -67,11 +67,11 @@ int declaratiiPdfDir(db::RecordSet& qryFirme, Reports& reports, const QString& d
     };
     const int total = eachRow(qryFirme, {}, [&] {
         const QString cod = QString::fromStdString(qryFirme.fieldByName("cui").asString());
-        QString name = numeFisierPdf(cod);
+        QString name = pdfFileName(cod);
         for (int n = 2; used.contains(name); ++n)
-            name = numeFisierPdf(cod).chopped(4) + QStringLiteral("-%1.pdf").arg(n);
+            name = pdfFileName(cod).chopped(4) + QStringLiteral("-%1.pdf").arg(n);
         used.insert(name);
-        writers.add(paginaDeclaratie(qryFirme, reports), folder.filePath(name), titluDeclaratie(cod));
+        writers.add(declarationPage(qryFirme, reports), folder.filePath(name), declarationTitle(cod));
         tell(qryFirme.recordCount());
     });
     writers.finish();
@@ -79,11 +79,11 @@ int declaratiiPdfDir(db::RecordSet& qryFirme, Reports& reports, const QString& d
     return total;
 }
 
-int declaratiiPdfUnFisier(db::RecordSet& qryFirme, Reports& reports, const QString& path,
-                          const Progress& progress) {
+int declarationsPdfOneFile(db::RecordSet& qryFirme, Reports& reports, const QString& path,
+                           const Progress& progress) {
     store::checkAmountsOfEveryRow(qryFirme);
     report::PdfWriter writer(path, QStringLiteral("Declaratii I.T.M."));
-    const int n = eachRow(qryFirme, progress, [&] { writer.addPage(paginaDeclaratie(qryFirme, reports)); });
+    const int n = eachRow(qryFirme, progress, [&] { writer.addPage(declarationPage(qryFirme, reports)); });
     writer.commit();
     return n;
 }

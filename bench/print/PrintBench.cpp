@@ -16,8 +16,8 @@
 #include "framework/db/Connection.h"
 #include "framework/db/Query.h"
 #include "framework/report/PdfOutput.h"
-#include "print/Listare.h"
 #include "print/PdfExport.h"
+#include "print/Printout.h"
 #include "store/NewDatabase.h"
 #include "store/Tdm.h"
 
@@ -95,7 +95,7 @@ void BM_LongTextRowPdf(benchmark::State& state) {
     LongTextRow& row = longTextRow();
     const QString path = world().out.filePath("lung.pdf");
     for (auto _ : state)
-        if (!itmprint::declaratiePdf(row.dm->qryFirme, *row.reports, QStringLiteral("1"), path))
+        if (!itmprint::declarationPdf(row.dm->qryFirme, *row.reports, QStringLiteral("1"), path))
             state.SkipWithError("no such code");
 }
 BENCHMARK(BM_LongTextRowPdf)->Unit(benchmark::kMillisecond);
@@ -108,7 +108,7 @@ void BM_OneDeclarationPdf(benchmark::State& state) {
     const QString cod = QString::fromStdString(w.dm.qryFirme.fieldByName("cui").asString());
     const QString path = w.out.filePath("one.pdf");
     for (auto _ : state)
-        if (!itmprint::declaratiePdf(w.dm.qryFirme, w.reports, cod, path))
+        if (!itmprint::declarationPdf(w.dm.qryFirme, w.reports, cod, path))
             state.SkipWithError("no such code");
 }
 BENCHMARK(BM_OneDeclarationPdf)->Unit(benchmark::kMillisecond);
@@ -127,7 +127,7 @@ void BM_PrintAllDir(benchmark::State& state) {
     for (auto _ : state) {
         QDir(w.out.filePath("dir")).removeRecursively();
         const double before = processSeconds();
-        itmprint::declaratiiPdfDir(w.dm.qryFirme, w.reports, w.out.filePath("dir"));
+        itmprint::declarationsPdfFolder(w.dm.qryFirme, w.reports, w.out.filePath("dir"));
         cpu += processSeconds() - before;
     }
     state.counters["cpu_s"] = cpu / double(state.iterations());
@@ -139,7 +139,7 @@ void BM_PrintAllOneFile(benchmark::State& state) {
     double cpu = 0;
     for (auto _ : state) {
         const double before = processSeconds();
-        itmprint::declaratiiPdfUnFisier(w.dm.qryFirme, w.reports, w.out.filePath("all.pdf"));
+        itmprint::declarationsPdfOneFile(w.dm.qryFirme, w.reports, w.out.filePath("all.pdf"));
         cpu += processSeconds() - before;
     }
     state.counters["cpu_s"] = cpu / double(state.iterations());

@@ -1,5 +1,5 @@
 // The drive chooser driven with a fake probe over temporary folders: the scan, the
-// keys, the save and its message, and generareDischeta handing it the line.
+// keys, the save and its message, and generateExportDiskette handing it the line.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -15,7 +15,7 @@
 #include <sstream>
 
 #include "DeclarationDb.h"
-#include "export/GenExport.h"
+#include "export/ExportDiskette.h"
 #include "export/TfSelDisck.h"
 #include "framework/sys/DriveProbe.h"
 #include "framework/ui/testing/ScriptedDialogs.h"
@@ -259,7 +259,7 @@ TEST(GenerareDischeta, HandsTheLineToTheChooser) {
     dlg.Timer1Timer();
     boxes.expectModal([](QDialog& d) { QTest::keyClick(static_cast<TfSelDisck&>(d).lv, Qt::Key_Return); },
                       "fSelDisck");
-    itmexport::generareDischeta(dm.qryFirme, dlg, boxes);
+    itmexport::generateExportDiskette(dm.qryFirme, dlg, boxes);
     boxes.verify();
     EXPECT_EQ(dlg.codFiscal, "19");
     EXPECT_TRUE(dlg.linieExport.starts_with("19,1,\"ALFA\",1,")) << dlg.linieExport;
@@ -273,7 +273,7 @@ TEST(GenerareDischeta, NothingWithoutARow) {
     FakeProbe probe;
     ui::ScriptedDialogs boxes;
     TfSelDisck dlg(probe);
-    itmexport::generareDischeta(dm.qryFirme, dlg, boxes);
+    itmexport::generateExportDiskette(dm.qryFirme, dlg, boxes);
     EXPECT_TRUE(boxes.shown().empty());
     EXPECT_TRUE(dlg.linieExport.empty());
 }
@@ -291,7 +291,7 @@ TEST(GenerareDischeta, RefusedCharacterShowsAMessageAndNoChooser) {
         QString::fromUtf8("Caracterul \"\xC3\x91\" (U+00D1) din campul loc nu poate fi scris in "
                           "fisierul itmdi.txt (codificarea Windows-1250). Corectati datele si "
                           "reluati exportul."));
-    itmexport::generareDischeta(dm.qryFirme, dlg, boxes);
+    itmexport::generateExportDiskette(dm.qryFirme, dlg, boxes);
     boxes.verify();
     EXPECT_TRUE(dlg.linieExport.empty());
 }

@@ -8,7 +8,7 @@
 #include "DeclarationDb.h"
 #include "framework/db/Connection.h"
 #include "framework/db/Query.h"
-#include "print/Listare.h"
+#include "print/Printout.h"
 #include "store/Columns.h"
 
 namespace testsupport {
@@ -68,7 +68,7 @@ struct PrintFixture {
         if (!dm) open();
         dm->qryFirme.setFilter("cui='" + cod + "'");
         dm->qryFirme.setFiltered(true);
-        report::Page page = itmprint::paginaDeclaratie(dm->qryFirme, *reports);
+        report::Page page = itmprint::declarationPage(dm->qryFirme, *reports);
         dm->qryFirme.setFiltered(false);
         return page;
     }

@@ -12,8 +12,8 @@
 #include "Options.h"
 #include "framework/db/Errors.h"
 #include "framework/report/PdfOutput.h"
-#include "print/Listare.h"
 #include "print/PdfExport.h"
+#include "print/Printout.h"
 #include "store/Amounts.h"
 #include "store/Tdm.h"
 
@@ -43,7 +43,7 @@ int cmdPrint(const Args& argsIn, std::ostream& out, std::ostream& err) {
     store::Tdm& dm = *tdm;
     itmprint::Reports reports(dm);
     try {
-        if (!itmprint::declaratiePdf(dm.qryFirme, reports, q(code), q(*pdf))) {
+        if (!itmprint::declarationPdf(dm.qryFirme, reports, q(code), q(*pdf))) {
             err << "Codul fiscal " << code << " nu exista in baza de date.\n";
             return 1;
         }
@@ -95,9 +95,9 @@ int cmdPrintAll(const Args& argsIn, std::ostream& out, std::ostream& err) {
     int count = 0;
     try {
         if (oneFile)
-            count = itmprint::declaratiiPdfUnFisier(dm.qryFirme, reports, q(*oneFile), progress);
+            count = itmprint::declarationsPdfOneFile(dm.qryFirme, reports, q(*oneFile), progress);
         else
-            count = itmprint::declaratiiPdfDir(dm.qryFirme, reports, q(*dir), progress);
+            count = itmprint::declarationsPdfFolder(dm.qryFirme, reports, q(*dir), progress);
     } catch (const report::OutputError& e) {
         if (terminal) err << "\n";
         err << e.what() << "\n";

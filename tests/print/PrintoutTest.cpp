@@ -19,7 +19,7 @@ namespace {
 using report::Page;
 using testsupport::Firma;
 
-class Listare : public ::testing::Test, public testsupport::PrintFixture {
+class Printout : public ::testing::Test, public testsupport::PrintFixture {
   protected:
     void SetUp() override {
         testsupport::insertFirma(database, {{"cui", "300"}, {"faliment", "0"}, {"denumire", "TREI"}});
@@ -30,7 +30,7 @@ class Listare : public ::testing::Test, public testsupport::PrintFixture {
     }
 };
 
-TEST_F(Listare, ShowsThePageOfTheCodeFilteredAndRemovesTheFilter) {
+TEST_F(Printout, ShowsThePageOfTheCodeFilteredAndRemovesTheFilter) {
     struct Case {
         const char* cod;
         const char* fal;
@@ -56,7 +56,7 @@ TEST_F(Listare, ShowsThePageOfTheCodeFilteredAndRemovesTheFilter) {
     }
 }
 
-TEST_F(Listare, TheFilterGoesOffAlsoWhenThePreviewRaises) {
+TEST_F(Printout, TheFilterGoesOffAlsoWhenThePreviewRaises) {
     EXPECT_THROW(itmprint::listareDeclaratie(dm->qryFirme, "100", *reports, nullptr,
                                              [](const std::vector<Page>&, QWidget*, const QString&) {
                                                  throw std::runtime_error("imprimanta");
@@ -66,7 +66,7 @@ TEST_F(Listare, TheFilterGoesOffAlsoWhenThePreviewRaises) {
     EXPECT_EQ(dm->qryFirme.recordCount(), 3);
 }
 
-TEST_F(Listare, CountiesComeFromTheRowsCodes) {
+TEST_F(Printout, CountiesComeFromTheRowsCodes) {
     testsupport::insertFirma(database,
                              {{"cui", "400"}, {"faliment", "1"}, {"codjudet", "12"}, {"lcodjudet", "40"}});
     testsupport::insertFirma(database,
@@ -83,7 +83,7 @@ TEST_F(Listare, CountiesComeFromTheRowsCodes) {
 }
 
 // The PDF drawn from the display list: each word where the list put it.
-TEST_F(Listare, PdfWordsStandWhereTheDisplayListPutsThem) {
+TEST_F(Printout, PdfWordsStandWhereTheDisplayListPutsThem) {
     Firma f{{"cui", "18547290"},
             {"faliment", "1"},
             {"prefix", "1"},
@@ -99,7 +99,7 @@ TEST_F(Listare, PdfWordsStandWhereTheDisplayListPutsThem) {
     dm->qryFirme.refresh();
     testsupport::TempDir dir;
     const QString path = QString::fromStdString(dir.file("d.pdf"));
-    ASSERT_TRUE(itmprint::declaratiePdf(dm->qryFirme, *reports, "18547290", path));
+    ASSERT_TRUE(itmprint::declarationPdf(dm->qryFirme, *reports, "18547290", path));
     const Page page = pageOf("18547290");
     const auto words = testsupport::pdfWords(path);
     ASSERT_GT(words.size(), 100u);
@@ -139,18 +139,18 @@ TEST_F(Listare, PdfWordsStandWhereTheDisplayListPutsThem) {
         }
 }
 
-TEST_F(Listare, PdfFilesForEveryOrganisation) {
+TEST_F(Printout, PdfFilesForEveryOrganisation) {
     testsupport::TempDir dir;
     const QString folder = QString::fromStdString(dir.file("pdf"));
     testsupport::insertFirma(database, {{"cui", "200"}, {"denumire", "DOI BIS"}});
     testsupport::insertFirma(database, {{"cui", "../x"}});
     dm->qryFirme.refresh();
     std::vector<int> progress;
-    EXPECT_EQ(itmprint::declaratiiPdfDir(dm->qryFirme, *reports, folder,
-                                         [&](int done, int total) {
-                                             EXPECT_EQ(total, 5);
-                                             progress.push_back(done);
-                                         }),
+    EXPECT_EQ(itmprint::declarationsPdfFolder(dm->qryFirme, *reports, folder,
+                                              [&](int done, int total) {
+                                                  EXPECT_EQ(total, 5);
+                                                  progress.push_back(done);
+                                              }),
               5);
     ASSERT_FALSE(progress.empty());  // files written, rising to all of them
     EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
@@ -163,12 +163,12 @@ TEST_F(Listare, PdfFilesForEveryOrganisation) {
     // and no temporary file is left beside the others.
     const QString blocked = QString::fromStdString(dir.file("blocat"));
     ASSERT_TRUE(QDir().mkpath(blocked + "/200.pdf"));
-    EXPECT_THROW(itmprint::declaratiiPdfDir(dm->qryFirme, *reports, blocked), report::OutputError);
+    EXPECT_THROW(itmprint::declarationsPdfFolder(dm->qryFirme, *reports, blocked), report::OutputError);
     for (const QString& f : QDir(blocked).entryList(QDir::Files))
         EXPECT_TRUE(f.endsWith(".pdf")) << f.toStdString();
 
     const QString one = QString::fromStdString(dir.file("toate.pdf"));
-    EXPECT_EQ(itmprint::declaratiiPdfUnFisier(dm->qryFirme, *reports, one), 5);
+    EXPECT_EQ(itmprint::declarationsPdfOneFile(dm->qryFirme, *reports, one), 5);
     const auto words = testsupport::pdfWords(one);
     QStringList firstWordOfDen;
     for (const auto& w : words)
@@ -182,7 +182,7 @@ TEST_F(Listare, PdfFilesForEveryOrganisation) {
 // An organisation whose stored amount is no whole number: no preview and no file, neither for
 // it nor, in the runs over every organisation, for any other; the message names the code and
 // the column.
-TEST_F(Listare, AnAmountThatIsNotAWholeNumberStopsThePrintBeforeAnythingIsShownOrWritten) {
+TEST_F(Printout, AnAmountThatIsNotAWholeNumberStopsThePrintBeforeAnythingIsShownOrWritten) {
     testsupport::insertFirma(database, {{"cui", "250"}, {"faliment", "1"}});
     database.exec("update firme set d2003 = 'abc' where cui = '250'");
     dm->qryFirme.refresh();
@@ -206,11 +206,11 @@ TEST_F(Listare, AnAmountThatIsNotAWholeNumberStopsThePrintBeforeAnythingIsShownO
 
     testsupport::TempDir dir;
     const QString one = QString::fromStdString(dir.file("d.pdf"));
-    EXPECT_THROW(itmprint::declaratiePdf(dm->qryFirme, *reports, "250", one), store::AmountError);
+    EXPECT_THROW(itmprint::declarationPdf(dm->qryFirme, *reports, "250", one), store::AmountError);
     const QString folder = QString::fromStdString(dir.file("pdf"));
-    EXPECT_THROW(itmprint::declaratiiPdfDir(dm->qryFirme, *reports, folder), store::AmountError);
+    EXPECT_THROW(itmprint::declarationsPdfFolder(dm->qryFirme, *reports, folder), store::AmountError);
     const QString all = QString::fromStdString(dir.file("toate.pdf"));
-    EXPECT_THROW(itmprint::declaratiiPdfUnFisier(dm->qryFirme, *reports, all), store::AmountError);
+    EXPECT_THROW(itmprint::declarationsPdfOneFile(dm->qryFirme, *reports, all), store::AmountError);
     EXPECT_FALSE(QFile::exists(one));
     EXPECT_FALSE(QFile::exists(folder));
     EXPECT_FALSE(QFile::exists(all));

@@ -19,6 +19,6 @@ class TfSelDisck;
 // the file's encoding cannot hold is refused with a message naming the character
 // and the field; the chooser is then not shown and nothing is written. Without a
 // current row nothing happens.
-void generareDischeta(const db::RecordSet& qryFirme, TfSelDisck& fSelDisck, ui::Dialogs& dialogs);
+void generateExportDiskette(const db::RecordSet& qryFirme, TfSelDisck& fSelDisck, ui::Dialogs& dialogs);
 
 }  // namespace itmexport

@@ -1,5 +1,5 @@
 // The main window's export step: the line of the current row into the drive chooser.
-#include "export/GenExport.h"
+#include "export/ExportDiskette.h"
 
 #include "export/ExportLine.h"
 #include "export/TfSelDisck.h"
@@ -9,7 +9,7 @@
 
 namespace itmexport {
 
-void generareDischeta(const db::RecordSet& qryFirme, TfSelDisck& fSelDisck, ui::Dialogs& dialogs) {
+void generateExportDiskette(const db::RecordSet& qryFirme, TfSelDisck& fSelDisck, ui::Dialogs& dialogs) {
     // Without a row there is no organisation to export: a line of empty values would
     // only add a line without a code to the file.
     const bool editing =

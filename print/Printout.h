@@ -89,10 +89,10 @@ struct Reports {
 };
 
 // The page of the current row of qryFirme, in the layout its faliment chooses.
-report::Page paginaDeclaratie(db::RecordSet& qryFirme, Reports& reports);
+report::Page declarationPage(db::RecordSet& qryFirme, Reports& reports);
 
 // The title of a printout's preview and PDF.
-QString titluDeclaratie(const QString& cod);
+QString declarationTitle(const QString& cod);
 
 // qryFirme filtered to one code (cui='code', quotes doubled) for as long as this
 // lives; the filter goes off on the way out, also when an error leaves the scope.

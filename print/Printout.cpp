@@ -1,5 +1,5 @@
 // The report objects of the printed declaration and the start of a printout.
-#include "print/Listare.h"
+#include "print/Printout.h"
 
 #include "framework/db/RecordSet.h"
 #include "print/Layouts.h"
@@ -114,11 +114,11 @@ TrLunff& Reports::forCurrentRow(db::RecordSet& qryFirme) {
     return intColumn(qryFirme, "faliment") != 0 ? static_cast<TrLunff&>(rLun) : rLunff;
 }
 
-report::Page paginaDeclaratie(db::RecordSet& qryFirme, Reports& reports) {
+report::Page declarationPage(db::RecordSet& qryFirme, Reports& reports) {
     return reports.forCurrentRow(qryFirme).layoutPage();
 }
 
-QString titluDeclaratie(const QString& cod) {
+QString declarationTitle(const QString& cod) {
     return QStringLiteral("Declaratie I.T.M. %1").arg(cod);
 }
 
@@ -139,8 +139,8 @@ CodeFilter::~CodeFilter() {
 void listareDeclaratie(db::RecordSet& qryFirme, const QString& cod, Reports& reports, QWidget* parent,
                        const report::PreviewFunction& preview) {
     const CodeFilter filter(qryFirme, cod);
-    const report::Page page = paginaDeclaratie(qryFirme, reports);
-    preview({page}, parent, titluDeclaratie(cod));
+    const report::Page page = declarationPage(qryFirme, reports);
+    preview({page}, parent, declarationTitle(cod));
 }
 
 }  // namespace itmprint
