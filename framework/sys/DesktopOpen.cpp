@@ -20,7 +20,13 @@ QString launcherPath(const QString& launcher) {
     return QStandardPaths::findExecutable(launcher);
 }
 
+int running = 0;  // user-interface thread only
+
 }  // namespace
+
+int openersRunning() {
+    return running;
+}
 
 void openDocument(const QString& path, std::function<void()> failed, const QString& launcher) {
     const QString file = QFileInfo(path).absoluteFilePath();
@@ -31,20 +37,23 @@ void openDocument(const QString& path, std::function<void()> failed, const QStri
     }
     // Not owned by anything: freed when the opener ends, left to run at exit.
     auto* process = new QProcess;
-    // Whatever the opener answers, the failure is told once.
-    auto report = std::make_shared<std::function<void()>>(std::move(failed));
-    auto fail = [report] {
-        if (*report) std::exchange(*report, nullptr)();
+    // Whatever the opener answers, it is counted off once and its failure told.
+    ++running;
+    auto answered = [report = std::make_shared<std::function<void()>>(std::move(failed)),
+                     pending = std::make_shared<bool>(true)](bool ok) {
+        if (!std::exchange(*pending, false)) return;
+        --running;
+        if (!ok && *report) (*report)();
     };
     QObject::connect(process, &QProcess::finished, process,
-                     [process, fail](int code, QProcess::ExitStatus status) {
-                         if (status != QProcess::NormalExit || code != 0) fail();
+                     [process, answered](int code, QProcess::ExitStatus status) {
+                         answered(status == QProcess::NormalExit && code == 0);
                          process->deleteLater();
                      });
     QObject::connect(process, &QProcess::errorOccurred, process,
-                     [process, fail](QProcess::ProcessError error) {
+                     [process, answered](QProcess::ProcessError error) {
                          if (error != QProcess::FailedToStart) return;
-                         fail();
+                         answered(false);
                          process->deleteLater();
                      });
     // Its words ("no method available for opening ...") are ours to say.

@@ -20,4 +20,7 @@ inline constexpr const char* kDesktopLauncher = "xdg-open";
 void openDocument(const QString& path, std::function<void()> failed,
                   const QString& launcher = QString::fromLatin1(kDesktopLauncher));
 
+// How many openers started here have not answered yet.
+int openersRunning();
+
 }  // namespace sys

@@ -15,6 +15,7 @@
 #include "AppFixture.h"
 #include "controls/TODBAutoCompletitionEdit.h"
 #include "framework/db/RecordSet.h"
+#include "framework/sys/DesktopOpen.h"
 #include "framework/ui/TDBEdit.h"
 
 namespace apptest {
@@ -390,13 +391,11 @@ TEST_F(DeclWindow, HelpDocumentNoProgramOpensIsShownInAWindowOfItsOwn) {
             if (w->objectName() == "document") w->close();
         decl().documentLauncher = c.launcher;
         (decl().*c.button)->click();
-        if (c.windows.isEmpty()) {
-            // The opener runs in the background: wait until it has answered.
-            QTest::qWait(300);
-            EXPECT_EQ(helpWindows(), QStringList());
-            continue;
-        }
-        QTRY_COMPARE(helpWindows(), c.windows);
+        // The opener runs in the background: wait until it has answered.
+        QTRY_COMPARE(sys::openersRunning(), 0);
+        settle();
+        EXPECT_EQ(helpWindows(), c.windows);
+        if (c.windows.isEmpty()) continue;
         QWidget* shown = nullptr;
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->objectName() == "document" && w->isVisible()) shown = w;
