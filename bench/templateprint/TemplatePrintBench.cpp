@@ -21,12 +21,12 @@
 #include "RatioReporter.h"
 #include "framework/report/DisplayList.h"
 #include "framework/ui/Dialogs.h"
-#include "templateprint/DeclarationData.h"
 #include "templateprint/TFacturieru.h"
 #include "templateprint/Template.h"
 #include "templateprint/TemplateError.h"
 #include "templateprint/TemplateLayout.h"
 #include "templateprint/XmlTree.h"
+#include "tools/itmdecl-cli/DeclarationData.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ void BM_SampleListToPdf(benchmark::State& state) {
     int pages = 0;
     const std::clock_t cpuStart = std::clock();
     for (auto _ : state) {
-        auto module = templateprint::declarationDataModule(db);
+        auto module = cli::declarationDataModule(db);
         templateprint::TFacturieru printer;
         printer.keepPages = false;
         printer.DataModule = module.get();
@@ -68,7 +68,7 @@ void BM_SampleListToPdf(benchmark::State& state) {
 }
 
 void BM_SampleListWalkOnly(benchmark::State& state) {
-    auto module = templateprint::declarationDataModule(database(int(state.range(0))));
+    auto module = cli::declarationDataModule(database(int(state.range(0))));
     std::vector<templateprint::DataSetRef> sets{
         {QStringLiteral("qryFirme"), module->findReadOnlyQuery("qryFirme")},
         {QStringLiteral("qryJudete"), module->findReadOnlyQuery("qryJudete")}};
@@ -85,7 +85,7 @@ void BM_SampleListWalkOnly(benchmark::State& state) {
 void BM_OpenListQuery(benchmark::State& state) {
     const std::string db = database(int(state.range(0)));
     for (auto _ : state) {
-        auto module = templateprint::declarationDataModule(db);
+        auto module = cli::declarationDataModule(db);
         module->findReadOnlyQuery("qryFirme")->open();
         benchmark::DoNotOptimize(module->findReadOnlyQuery("qryFirme")->recordCount());
     }

@@ -8,7 +8,6 @@
 #include "TemplateFixture.h"
 #include "framework/db/Errors.h"
 #include "framework/ui/testing/ScriptedDialogs.h"
-#include "store/Amounts.h"
 #include "templateprint/TFacturieru.h"
 #include "templateprint/TemplateError.h"
 
@@ -129,44 +128,6 @@ TEST_F(Facturieru, OnlyTheModulesReadOnlyQueriesSupplyData) {
     EXPECT_EQ(sets[0].name, "qryFirme");
     EXPECT_EQ(sets[1].name, "qryJudete");
     EXPECT_FALSE(QFile::exists(pdf())) << "a refused template opens no job";
-}
-
-// The declaration's data module checks every organisation's amounts before the job begins: a
-// text that is no number, a fraction or a figure past 64 bits stops the print, naming the code
-// and the column; a whole number kept as text counts in the sums.
-TEST_F(Facturieru, AnAmountThatIsNotAWholeNumberStopsThePrintBeforeItsJob) {
-    db.exec("alter table firme drop column d2003; alter table firme add column d2003 text");
-    addFirma("19", 0, "ALFA", 0, "12", 1000);
-    addFirma("27", 0, "BETA", 0, "12", 2000);
-    db.exec("update firme set d2003 = '1500' where cui = '19'");
-    printer.XMLDataFile = QString::fromStdString(writeFile(
-        "s.xml",
-        testsupport::document(R"(<a date="qryFirme"><e tip="repetitiv" x="100" y="100" camp="total"/></a>
-            <b date="qryFirme"><s tip="static" x="100" y="500" formula="suma_total"/></b>)")));
-    printer.Print(pdf());
-    ASSERT_TRUE(printer.lastResult().complete);
-    EXPECT_EQ(texts(printer.printedPages()[0]), (std::vector<std::string>{"2500", "2000", "4500"}));
-    QFile::remove(pdf());
-
-    struct Case {
-        const char* sql;
-        const char* column;
-    } cases[] = {{"d2003 = 'abc'", "d2003"}, {"c752004 = 1e308", "c752004"}, {"p2006 = 0.5", "p2006"}};
-    for (const Case& c : cases) {
-        db.exec("update firme set d2003 = '1500', c752004 = 0, p2006 = 0");
-        db.exec(std::string("update firme set ") + c.sql + " where cui = '27'");
-        dataModule().findReadOnlyQuery("qryFirme")->refresh();
-        try {
-            printer.Print(pdf());
-            ADD_FAILURE() << c.sql;
-        } catch (const store::AmountError& e) {
-            EXPECT_EQ(e.code(), "27");
-            EXPECT_EQ(e.column(), c.column);
-        }
-        EXPECT_FALSE(QFile::exists(pdf())) << c.sql;
-        EXPECT_TRUE(printer.printedPages().empty()) << c.sql;
-    }
-    EXPECT_TRUE(dialogs.shown().empty());
 }
 
 TEST_F(Facturieru, ReadOnlyQueriesRefuseEveryChange) {

@@ -1,5 +1,6 @@
-// A declaration database with a few organisations, its template data module, and helpers that
-// read, lay out and print templates given as text.
+// A database of organisations and counties (the declaration's schema as sample data), a data
+// module over it built from read-only queries, and helpers that read, lay out and print
+// templates given as text.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,7 +12,6 @@
 
 #include "DeclarationDb.h"
 #include "framework/report/DisplayList.h"
-#include "templateprint/DeclarationData.h"
 #include "templateprint/TDataModule.h"
 #include "templateprint/Template.h"
 #include "templateprint/TemplateLayout.h"
@@ -42,8 +42,18 @@ class TemplateFixture : public ::testing::Test {
         db.exec(sql);
     }
 
+    // The module the templates print through: qryFirme (every column of firme, and total: the
+    // one amount these tests set, as an expression) ordered by cui, and qryJudete ordered by
+    // codjudet. A fixture for another module builds that one instead.
+    virtual std::unique_ptr<templateprint::TDataModule> makeDataModule() {
+        auto m = std::make_unique<templateprint::TDataModule>(std::make_unique<db::Connection>(db.path));
+        m->addReadOnlyQuery("qryFirme",
+                            "select f.*, coalesce(f.c252000, 0) as total from firme f order by f.cui");
+        m->addReadOnlyQuery("qryJudete", "select codjudet, denumire from judete order by codjudet");
+        return m;
+    }
     templateprint::TDataModule& dataModule() {
-        if (!module) module = templateprint::declarationDataModule(db.path);
+        if (!module) module = makeDataModule();
         return *module;
     }
     std::vector<templateprint::DataSetRef> dataSets() {

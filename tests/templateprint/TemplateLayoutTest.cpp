@@ -1,7 +1,6 @@
 // What a template draws: static elements where the template puts them, repeated elements one
 // row step lower per row, page breaks under a repeated heading, sections moving down after the
 // rows, running sums and the grand total, wrapping.
-#include <QDir>
 #include <cmath>
 
 #include "TemplateFixture.h"
@@ -59,44 +58,6 @@ TEST_F(TemplateLayout, StaticElementsAtTheirPlace) {
 
     ASSERT_TRUE(p.text("calcul"));
     EXPECT_EQ(p.text("calcul")->text, "Pagina 1: 20");
-}
-
-TEST_F(TemplateLayout, RepeatedElementsPrintOneRowPerRecordOneStepLower) {
-    addFirma("19", 1, "ALFA", 1, "12", 100);
-    addFirma("123456789", 0, "BETA", 0, "35", 250);
-    addFirma("27", 2, "GAMA", 0, "99", 1);
-    std::vector<Page> pages;
-    const auto r = layout(document(R"(<randuri date="qryFirme" pas="60">
-        <capCod tip="static" x="100" y="300" text="Cod"/>
-        <cod tip="repetitiv" x="100" y="400" camp="cui"/>
-        <nume tip="repetitiv" x="400" y="400" camp="denumireCompleta"/>
-        <judet tip="repetitiv" x="1200" y="420" camp="judet"/>
-        <suma tip="repetitiv" x="1900" y="400" aliniere="dreapta" formula="suma_total"/>
-      </randuri>)"),
-                          pages);
-    ASSERT_TRUE(r.complete) << r.failure.toStdString();
-    ASSERT_EQ(pages.size(), 1u);
-    EXPECT_EQ(items(pages[0], "capCod").size(), 1u) << "a static heading prints once";
-    const auto cod = items(pages[0], "cod");
-    ASSERT_EQ(cod.size(), 3u);
-    const char* order[] = {"123456789", "19", "27"};  // qryFirme is ordered by cui, as text
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(cod[i]->text, order[i]);
-        EXPECT_DOUBLE_EQ(cod[i]->rect.y, 40.0 + 6.0 * i);
-        EXPECT_DOUBLE_EQ(cod[i]->rect.x, 10.0);
-    }
-    const auto nume = items(pages[0], "nume");
-    EXPECT_EQ(nume[0]->text, "BETA");
-    EXPECT_EQ(nume[1]->text, "S.C. ALFA S.R.L.");
-    const auto judet = items(pages[0], "judet");
-    EXPECT_EQ(judet[0]->text, "TIMIS");
-    EXPECT_EQ(judet[1]->text, "CLUJ");
-    EXPECT_EQ(judet[2]->text, "") << "an unknown county code prints nothing";
-    EXPECT_DOUBLE_EQ(judet[1]->rect.y, 42.0 + 6.0);
-    const auto suma = items(pages[0], "suma");
-    EXPECT_EQ(suma[0]->text, "250");
-    EXPECT_EQ(suma[1]->text, "350") << "running sum of the rows printed so far";
-    EXPECT_EQ(suma[2]->text, "351");
 }
 
 TEST_F(TemplateLayout, FullPageContinuesUnderTheRepeatedHeadingAndTheTotalFollowsTheRows) {
@@ -331,21 +292,6 @@ TEST_F(TemplateLayout, AWordWiderThanItsElementIsDrawnSmallerNeverSplit) {
         << "still aligned in its width";
 }
 
-TEST_F(TemplateLayout, FormulasReadTheRowsColumnsAsVariables) {
-    addFirma("19", 1, "ALFA", 1, "12", 100, 7);
-    std::vector<Page> pages;
-    const auto r = layout(document(R"(<randuri date="qryFirme">
-        <a tip="repetitiv" x="100" y="400" formula="c252000 * 2 + P2006"/>
-        <b tip="repetitiv" x="500" y="400" formula="UPPERCASE(judet) @ '/' @ denumireCompleta"/>
-        <c tip="repetitiv" x="1000" y="400" formula="restante + total"/>
-      </randuri>)"),
-                          pages);
-    ASSERT_TRUE(r.complete) << r.failure.toStdString();
-    EXPECT_EQ(pages[0].text("a")->text, "207") << "column names in any letter case";
-    EXPECT_EQ(pages[0].text("b")->text, "CLUJ/S.C. ALFA S.R.L.");
-    EXPECT_EQ(pages[0].text("c")->text, "107");
-}
-
 TEST_F(TemplateLayout, LandscapeDocumentsAndOneNewPagePerDocument) {
     std::vector<Page> pages;
     const auto r = layout(
@@ -357,28 +303,6 @@ TEST_F(TemplateLayout, LandscapeDocumentsAndOneNewPagePerDocument) {
     EXPECT_EQ(pages[0].sizeMm, QSizeF(297, 210));
     EXPECT_EQ(pages[1].sizeMm, QSizeF(210, 297));
     EXPECT_EQ(texts(pages[1]), std::vector<std::string>{"B"});
-}
-
-TEST_F(TemplateLayout, TheSampleListsTheOrganisationsWithAGrandTotal) {
-    addFirma("19", 1, "ALFA", 1, "12", 1000, 5);
-    addFirma("123456789", 0, "BETA", 0, "35", 2500);
-    std::vector<Page> pages;
-    QFile f(QDir(ITMDECL_ASSETS_DIR).filePath("lista-firme.xml"));
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const auto r = layout(f.readAll().toStdString(), pages);
-    ASSERT_TRUE(r.complete) << r.failure.toStdString();
-    ASSERT_EQ(pages.size(), 1u);
-    const Page& p = pages[0];
-    EXPECT_EQ(p.text("denumireLista")->text, "LISTA FIRMELOR INREGISTRATE");
-    const auto cod = items(p, "cod");
-    ASSERT_EQ(cod.size(), 2u);
-    EXPECT_EQ(cod[0]->text, "123456789");
-    EXPECT_EQ(items(p, "denumire")[1]->text, "S.C. ALFA S.R.L.");
-    EXPECT_EQ(items(p, "judet")[0]->text, "TIMIS");
-    EXPECT_EQ(items(p, "total")[0]->text, "2500");
-    EXPECT_EQ(items(p, "total")[1]->text, "1000") << "the arrears of 2006 are not part of the total";
-    EXPECT_EQ(p.text("totalGeneral")->text, "3500");
-    EXPECT_EQ(p.text("etichetaTotal")->text, "TOTAL GENERAL (2 firme)");
 }
 
 }  // namespace

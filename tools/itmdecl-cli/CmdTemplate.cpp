@@ -9,9 +9,9 @@
 #include "framework/db/Errors.h"
 #include "framework/ui/Dialogs.h"
 #include "store/Amounts.h"
-#include "templateprint/DeclarationData.h"
 #include "templateprint/TFacturieru.h"
 #include "templateprint/TemplateError.h"
+#include "tools/itmdecl-cli/DeclarationData.h"
 
 namespace cli {
 
@@ -64,7 +64,7 @@ int cmdTemplate(const Args& arguments, std::ostream& out, std::ostream& err) {
 
     ensureGuiApplication();
     const std::unique_ptr<templateprint::TDataModule> module = openDatabase<templateprint::TDataModule>(
-        dbPath, err, [](const std::string& path) { return templateprint::declarationDataModule(path); });
+        dbPath, err, [](const std::string& path) { return declarationDataModule(path); });
     if (!module) return kCannotOpenStatus;
     ConsoleDialogs dialogs(err);
     templateprint::TFacturieru printer;

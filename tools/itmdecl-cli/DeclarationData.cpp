@@ -1,4 +1,5 @@
-#include "templateprint/DeclarationData.h"
+// The declaration database as a template printer's data module.
+#include "tools/itmdecl-cli/DeclarationData.h"
 
 #include <sqlite3.h>
 
@@ -8,7 +9,7 @@
 #include "store/Amounts.h"
 #include "store/Prefixes.h"
 
-namespace templateprint {
+namespace cli {
 
 namespace {
 
@@ -74,8 +75,9 @@ std::string firmeListSql() {
            " as restante from firme f left join judete j on j.codjudet = f.codjudet order by f.cui";
 }
 
-std::unique_ptr<TDataModule> declarationDataModule(const std::string& databasePath) {
-    auto module = std::make_unique<TDataModule>(std::make_unique<db::Connection>(databasePath));
+std::unique_ptr<templateprint::TDataModule> declarationDataModule(const std::string& databasePath) {
+    auto module =
+        std::make_unique<templateprint::TDataModule>(std::make_unique<db::Connection>(databasePath));
     registerDeclarationFunctions(*module->connection());
     module->addReadOnlyQuery("qryFirme", firmeListSql());
     module->addReadOnlyQuery("qryJudete", "select codjudet, denumire from judete order by codjudet");
@@ -83,4 +85,4 @@ std::unique_ptr<TDataModule> declarationDataModule(const std::string& databasePa
     return module;
 }
 
-}  // namespace templateprint
+}  // namespace cli

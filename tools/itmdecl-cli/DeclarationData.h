@@ -1,6 +1,6 @@
-// The data module templates print the declaration database through: its organisations and
-// counties as read-only queries, with the columns a listing wants computed beside the stored
-// ones.
+// The data module itmdecl-cli's templates print the declaration database through: its
+// organisations and counties as read-only queries, with the columns a listing wants computed
+// beside the stored ones. The template printer itself knows no declaration table.
 //
 //   qryFirme   every column of `firme`, ordered by cui, and
 //              denumireCompleta  the full name (prefix + denumire + sufix)
@@ -17,12 +17,12 @@
 
 #include "templateprint/TDataModule.h"
 
-namespace templateprint {
+namespace cli {
 
 // Opens the database file (which must exist; db::DatabaseError otherwise) and the queries above.
 // A print over the module first checks every organisation's amounts: one that is not a whole
 // number of 64 bits stops it with store::AmountError, before anything is printed.
-std::unique_ptr<TDataModule> declarationDataModule(const std::string& databasePath);
+std::unique_ptr<templateprint::TDataModule> declarationDataModule(const std::string& databasePath);
 
 // The select of qryFirme, for callers that build their own module over a connection on which
 // registerDeclarationFunctions has run.
@@ -30,4 +30,4 @@ std::string firmeListSql();
 // Makes denumire_completa(prefix, denumire, sufix) known to SQL on this connection.
 void registerDeclarationFunctions(db::Connection& connection);
 
-}  // namespace templateprint
+}  // namespace cli
