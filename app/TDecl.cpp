@@ -28,13 +28,13 @@
 #include "framework/ui/TDBCheckBox.h"
 #include "framework/ui/TDBEdit.h"
 #include "store/CodFiscal.h"
+#include "store/Registration.h"
 #include "store/Tdm.h"
 
 namespace app {
 
 namespace {
 
-const QString kBucuresti = QStringLiteral("BUCURESTI");
 const QString kRenuntati = QStringLiteral("Renuntati la actualizarea datelor ?");
 
 bool isEnter(const QKeyEvent* k) {
@@ -42,14 +42,6 @@ bool isEnter(const QKeyEvent* k) {
 }
 bool isEsc(const QKeyEvent* k) {
     return k->key() == Qt::Key_Escape;
-}
-
-// Filled: something left once blanks and control characters are trimmed from both ends.
-bool filled(const db::Field& f) {
-    const std::string s = f.asString();
-    for (unsigned char c : s)
-        if (c > ' ') return true;
-    return false;
 }
 
 // A button's caption shows '&' as an accelerator; a name keeps its ampersands.
@@ -713,20 +705,21 @@ void TDecl::denClick() {
 // ---- registration ----
 
 bool TDecl::liquidationDateValid() const {
-    bool okDay = false, okMonth = false, okYear = false;
-    const int d = zi->text().toInt(&okDay);
-    const int m = luna->text().toInt(&okMonth);
-    const int y = an->text().toInt(&okYear);
-    return okDay && okMonth && okYear && y >= 1 && y <= 9999 && QDate::isValid(y, m, d);
+    return store::liquidationDateValid(zi->text().toStdString(), luna->text().toStdString(), an->text().toStdString());
+}
+
+QWidget* TDecl::controlOf(std::string_view column) const {
+    const std::pair<std::string_view, QWidget*> controls[] = {
+        {"denumire", den},   {"codjudet", jud},   {"loc", loc},   {"str", str},     {"numerep", nrep},
+        {"prenumerep", prep}, {"funcrep", frep}, {"sector", sec}, {"lcui", cuil},   {"ldenumire", denl},
+        {"lcodjudet", judl}, {"lloc", locl},     {"lstr", lstr}, {"lsector", lsec}, {"lzi", zi}};
+    for (const auto& [name, control] : controls)
+        if (name == column) return control;
+    return den;
 }
 
 void TDecl::Button1Click() {
     db::RecordSet& q = data().qryFirme;
-    auto field = [&q](const char* name) -> db::Field& { return q.fieldByName(name); };
-    auto stop = [](const char* text, QWidget* focus) {
-        ui::dialogs().message(QString::fromUtf8(text));
-        focus->setFocus(Qt::OtherFocusReason);
-    };
 
     // The field being typed in writes its text now (a text its column refuses
     // stops here with the conversion message), then its exit handling runs.
@@ -737,59 +730,25 @@ void TDecl::Button1Click() {
     const bool refused = focusWidget() != den;
     runDeferred();
 
-    if (!filled(field("denumire"))) {
-        ui::dialogs().message(QStringLiteral("Va rugam sa completati campul 'denumire'"));
-        if (fDenumire_) ui::dialogs().showModal(*fDenumire_);
-        updateDenCaption();
-        den->setFocus(Qt::OtherFocusReason);
+    // The checks and their defaults are the registration's own rule; the window gives it the
+    // texts its controls show and points the user to the control of the column that stopped it.
+    store::RecordSetRow row(q);
+    const store::RegistrationInputs inputs{jud->text().toStdString(), judl->text().toStdString(),
+                                           lgb->isEnabled(),          zi->text().toStdString(),
+                                           luna->text().toStdString(), an->text().toStdString()};
+    if (const std::optional<store::RegistrationStop> stop = store::checkRegistration(row, inputs)) {
+        ui::dialogs().message(QString::fromStdString(stop->message));
+        if (stop->column == "denumire") {
+            // No name: the composer opens; the user registers again once it has closed.
+            if (fDenumire_) ui::dialogs().showModal(*fDenumire_);
+            updateDenCaption();
+        }
+        QWidget* control = controlOf(stop->column);
+        // A sector field may still be disabled from an earlier record: the user must be able
+        // to reach the field the message sends him to.
+        if (control == sec || control == lsec) control->setEnabled(true);
+        control->setFocus(Qt::OtherFocusReason);
         return;
-    }
-    if (!filled(field("codjudet"))) return stop("Va rugam sa completati campul 'Judet'", jud);
-    if (!filled(field("loc"))) return stop("Va rugam sa completati campul 'localitate'", loc);
-    if (!filled(field("str"))) return stop("Va rugam sa completati campul 'strada'", str);
-    if (!filled(field("nr"))) field("nr").setAsString("F.N.");
-    if (!filled(field("numerep"))) return stop("Va rugam sa completati campul 'Nume reprezentant'", nrep);
-    if (!filled(field("prenumerep")))
-        return stop("Va rugam sa completati campul 'Prenume reprezentant'", prep);
-    if (!filled(field("funcrep"))) return stop("Va rugam sa completati campul 'Functie reprezentant'", frep);
-    if (!filled(field("banca"))) field("banca").setAsString("fara banca");
-    if (!filled(field("cont"))) field("cont").setAsString("fara iban");
-
-    // Bucharest needs a sector (1..6) and is its own locality; elsewhere the sector is 0.
-    // Returns false after the message when the sector is missing.
-    auto bucharestRule = [&](QLineEdit* county, const char* sector, const char* locality, QWidget* sectorEdit,
-                             const char* message) {
-        if (county->text() != kBucuresti) {
-            field(sector).setAsInteger(0);
-            return true;
-        }
-        if (field(sector).asInteger() < 1) {
-            // The sector field may still be disabled from an earlier record: the user
-            // must be able to reach the field the message sends him to.
-            sectorEdit->setEnabled(true);
-            stop(message, sectorEdit);
-            return false;
-        }
-        field(locality).setAsString(county->text().toStdString());
-        return true;
-    };
-    if (!bucharestRule(jud, "sector", "loc", sec, "Completati corect campul sector")) return;
-
-    if (field("faliment").asInteger() != 0 || lgb->isEnabled()) {
-        if (!store::codFiscalValid(field("lcui").asString()))
-            return stop("Va rugam sa completati campul 'CUI Lichidator'", cuil);
-        if (!filled(field("ldenumire")))
-            return stop("Va rugam sa completati campul 'Denumire Lichidator'", denl);
-        if (!filled(field("lcodjudet")))
-            return stop("Va rugam sa completati campul 'Judet Lichidator'", judl);
-        if (!filled(field("lloc")))
-            return stop("Va rugam sa completati campul 'Localitate Lichidator'", locl);
-        if (!filled(field("lstr"))) return stop("Va rugam sa completati campul 'strada'", lstr);
-        if (!filled(field("lnr"))) field("lnr").setAsString("F.N.");
-        if (!bucharestRule(judl, "lsector", "lloc", lsec, "Completati corect campul sector lichidator"))
-            return;
-        if (!liquidationDateValid())
-            return stop("Data incorecta!\nVa rugam sa completati corect campurile!", zi);
     }
 
     if (refused) return;
@@ -887,7 +846,7 @@ void TDecl::countyExit(controls::TODBAutoCompletitionEdit* county, ui::TDBEdit* 
     db::RecordSet& q = data().qryFirme;
     // Nothing to set on a record no longer being edited (registered, or cancelled).
     if (!abandoning_ && q.state() != db::DataSetState::Browse) {
-        if (county->text() == kBucuresti) {
+        if (store::isBucharest(county->text().toStdString())) {
             if (q.state() == db::DataSetState::Insert) q.fieldByName(sectorColumn).setAsInteger(0);
             q.fieldByName(locColumn).setAsString(county->text().toStdString());
             sector->setEnabled(true);
@@ -912,23 +871,18 @@ void TDecl::judlExit(QWidget*) {
 void TDecl::locExit(QWidget*) {
     ui::setBaseColor(loc, ui::whiteColor());
     // Outside Bucharest the sector is skipped: a move towards it lands in the street.
-    if (!abandoning_ && jud->text() != kBucuresti && QApplication::focusWidget() == sec)
+    if (!abandoning_ && !store::isBucharest(jud->text().toStdString()) && QApplication::focusWidget() == sec)
         later([this] { str->setFocus(Qt::OtherFocusReason); });
 }
 
 void TDecl::loclExit(QWidget*) {
     ui::setBaseColor(locl, ui::whiteColor());
-    if (!abandoning_ && judl->text() != kBucuresti && QApplication::focusWidget() == lsec)
+    if (!abandoning_ && !store::isBucharest(judl->text().toStdString()) && QApplication::focusWidget() == lsec)
         later([this] { lstr->setFocus(Qt::OtherFocusReason); });
 }
 
 void TDecl::sectorChange(ui::TDBEdit* sector) {
-    const QString text = sector->text();
-    if (text.isEmpty()) return;
-    bool ok = false;
-    const int n = text.toInt(&ok);
-    if (ok && n >= 1 && n <= 6) return;
-    if (text == QStringLiteral("0")) return;
+    if (sectorTextKept(sector->text())) return;
     sector->setText(QStringLiteral("0"));
     sector->setModified(true);
     // The caret before the 0: what is typed next goes in front and is checked again.

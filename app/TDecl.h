@@ -170,6 +170,8 @@ class TDecl : public QWidget {
     // The code as typed names a stored organisation: the record set is moved to it.
     bool locateCode(const QString& code);
     bool liquidationDateValid() const;
+    // The control the registration points to for a column.
+    QWidget* controlOf(std::string_view column) const;
 
     // Work an exit handler leaves for after the focus change that raised it;
     // the registration runs it at once, a cancel drops it.

@@ -112,6 +112,13 @@ void DocumentWindow::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
+bool sectorTextKept(const QString& text) {
+    if (text.isEmpty() || text == QStringLiteral("0")) return true;
+    bool ok = false;
+    const int n = text.toInt(&ok);
+    return ok && n >= 1 && n <= 6;
+}
+
 QFont windowFont() {
     // The widest caption against its room: the liquidation date label stands
     // between x 389 and the day field at x 665, in bold.

@@ -55,6 +55,10 @@ QString withoutSeparators(const QString& text, int* pos = nullptr);
 // Digits with at most one leading minus (the empty text included).
 bool isAmountText(const QString& text);
 
+// Whether a sector field keeps what it shows: empty, a sector 1 to 6, or the 0 it is reset to;
+// anything else becomes 0.
+bool sectorTextKept(const QString& text);
+
 // A help document shown read-only, in a window of its own titled with the
 // document's name; Esc closes it. The text is read as UTF-8 (Latin-1 when it is
 // not valid UTF-8). A document that cannot be read throws std::runtime_error
