@@ -227,15 +227,19 @@ QString Report::elementText(const Element& e) {
             auto it = named_.find(e.dataSet);
             return columnText(it == named_.end() ? nullptr : it->second, e);
         }
-        case ElementKind::Sum: {
-            if (!dataSet_ || !dataSet_->active()) return formatMasked(0, e.mask);
-            sums_->bind(dataSet_);
-            sums_->readRow(*dataSet_);
-            return sums_->compute(e);
-        }
+        case ElementKind::Sum:
+            return sumText(e, nullptr);
         default:
             return {};
     }
+}
+
+QString Report::sumText(const Element& e, bool* rowRead) {
+    if (!dataSet_ || !dataSet_->active()) return formatMasked(0, e.mask);
+    sums_->bind(dataSet_);
+    if (!rowRead || !*rowRead) sums_->readRow(*dataSet_);
+    if (rowRead) *rowRead = true;
+    return sums_->compute(e);
 }
 
 Page Report::layout() {
@@ -254,19 +258,7 @@ Page Report::layout() {
     bool rowRead = false;
     for (const Element& e : titleBand.elements) {
         if (!e.enabled || !isText(e.kind)) continue;
-        QString text;
-        if (e.kind == ElementKind::Sum) {
-            if (dataSet_ && dataSet_->active()) {
-                sums_->bind(dataSet_);
-                if (!rowRead) sums_->readRow(*dataSet_);
-                rowRead = true;
-                text = sums_->compute(e);
-            } else {
-                text = formatMasked(0, e.mask);
-            }
-        } else {
-            text = elementText(e);
-        }
+        const QString text = e.kind == ElementKind::Sum ? sumText(e, &rowRead) : elementText(e);
         TextBlock b;
         b.name = e.name;
         b.rect = e.rect.translated(ox, oy);

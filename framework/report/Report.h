@@ -115,6 +115,10 @@ class Report {
 
   private:
     struct Sums;
+    // A sum's text over the current row; `rowRead` (when given) carries whether the row's values
+    // were read already for this page, so that many sums read them once.
+    QString sumText(const Element& element, bool* rowRead);
+
     db::RecordSet* dataSet_ = nullptr;
     std::map<QString, db::RecordSet*> named_;
     std::unique_ptr<Sums> sums_;

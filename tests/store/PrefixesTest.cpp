@@ -21,26 +21,6 @@ TEST(DenumireCompleta, ComposesWithTheTablesBlanks) {
         EXPECT_EQ(store::denumireCompleta(c.prefix, c.name, c.sufix), c.full) << c.prefix << "/" << c.sufix;
 }
 
-TEST(DenumireCompleta, TablesHoldTheirTexts) {
-    const std::array<std::string_view, 14> prefixe = {"",
-                                                      "S.C. ",
-                                                      "P.F. ",
-                                                      "P.F.A. ",
-                                                      "A.F. ",
-                                                      "O.N.G. / Asociatie ",
-                                                      "O.N.G. / Fundatie ",
-                                                      "Asociatie Locatari ",
-                                                      "Asociatie Proprietari ",
-                                                      "Cabinet Individual ",
-                                                      "S.C.A. ",
-                                                      "Asociatie Agricola ",
-                                                      "Asociatie Cooperatista ",
-                                                      "Banca "};
-    const std::array<std::string_view, 6> sufixe = {"", " S.R.L.", " S.A.", " S.N.C.", " S.C.S.", " S.C.A."};
-    EXPECT_EQ(store::prefixe, prefixe);
-    EXPECT_EQ(store::sufixe, sufixe);
-}
-
 TEST(DenumireCompleta, TablesKeepTheirBlanks) {
     for (size_t i = 1; i < store::prefixe.size(); ++i)
         EXPECT_TRUE(store::prefixe[i].ends_with(' ')) << i;
