@@ -7,18 +7,13 @@
 #include <string>
 #include <string_view>
 
+#include "export/ExportLine.h"
+
 namespace itmexport {
 
 inline constexpr const char* kExportFileName = "itmdi.txt";
 inline constexpr const char* kCopyFolderName = "Rez";
 inline constexpr const char* kSaveFailedMessage = "Salvarea nu poate fi efectuata!.";
-
-// One organisation's line and the code that replaces its earlier lines: the code is
-// the line's first field, the fiscal code. Both in the file's encoding.
-struct ExportEntry {
-    std::string code;
-    std::string line;
-};
 
 // Lets pending window events run during a long update; the merge calls it at most
 // every 50 ms of work, not once per line.

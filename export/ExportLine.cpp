@@ -197,6 +197,15 @@ std::string exportLine(const db::RecordSet& qryFirme) {
     return exportLine(qryFirme, ExportColumns(qryFirme));
 }
 
+ExportEntry exportEntry(const db::RecordSet& qryFirme, const ExportColumns& columns) {
+    std::string line = exportLine(qryFirme, columns);
+    return {encodeExportText(db::valueToText(qryFirme.currentValue(columns.index[0])), "cui"), std::move(line)};
+}
+
+ExportEntry exportEntry(const db::RecordSet& qryFirme) {
+    return exportEntry(qryFirme, ExportColumns(qryFirme));
+}
+
 std::string exportLine(const db::RecordSet& qryFirme, const ExportColumns& columns) {
     std::string line;
     line.reserve(512);

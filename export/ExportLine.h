@@ -53,6 +53,18 @@ std::string encodeExportText(std::string_view utf8, std::string_view fieldName);
 // whole number (a stored text " 1500" as 1500).
 std::string exportLine(const ExportValues& values);
 
+// One organisation's line and the code that replaces its earlier lines: the code is
+// the line's first field, the fiscal code. Both in the file's encoding.
+struct ExportEntry {
+    std::string code;
+    std::string line;
+};
+
+// The entry of the current row of qryFirme (edited or browsed): its line and its code, as the
+// window's export and the command line write them. Throws ExportRefused.
+ExportEntry exportEntry(const db::RecordSet& qryFirme, const ExportColumns& columns);
+ExportEntry exportEntry(const db::RecordSet& qryFirme);
+
 // The export line of the current row of qryFirme.
 std::string exportLine(const db::RecordSet& qryFirme);
 std::string exportLine(const db::RecordSet& qryFirme, const ExportColumns& columns);

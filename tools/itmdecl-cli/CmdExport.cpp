@@ -49,6 +49,12 @@ int save(const std::string& dir, std::span<const itmexport::ExportEntry> entries
     return 0;
 }
 
+// A refusal as the command says it: the organisation's code first, unless the message names it.
+std::string refusal(const std::string& code, const itmexport::ExportRefused& e) {
+    const std::string what = e.what();
+    return what.find("codul fiscal " + code) != std::string::npos ? what : "Firma " + code + ": " + what;
+}
+
 // A code held by more than one organisation has no sound line: refuse before writing (exit 1).
 int refuseDuplicates(const std::vector<store::DuplicateCode>& duplicates, std::ostream& err) {
     err << store::duplicateCodesMessage(duplicates) << "Fisierul " << itmexport::kExportFileName
@@ -81,10 +87,9 @@ int cmdExport(const Args& argsIn, std::ostream& out, std::ostream& err) {
     if (!duplicates.empty()) return refuseDuplicates(duplicates, err);
     itmexport::ExportEntry entry;
     try {
-        entry.line = itmexport::exportLine(dm.qryFirme);
-        entry.code = itmexport::encodeExportText(dm.qryFirme.fieldByName("cui").asString(), "cui");
+        entry = itmexport::exportEntry(dm.qryFirme);
     } catch (const itmexport::ExportRefused& e) {
-        err << "Firma " << code << ": " << e.what() << "\n";
+        err << refusal(code, e) << "\n";
         return 1;
     }
     return save(dir, std::span<const itmexport::ExportEntry>(&entry, 1), out, err);
@@ -111,11 +116,9 @@ int cmdExportAll(const Args& argsIn, std::ostream& out, std::ostream& err) {
     rs.first();
     for (int n = rs.recordCount(); n > 0; --n, rs.next()) {
         try {
-            entries.push_back({itmexport::encodeExportText(db::valueToText(rs.currentValue(cui)), "cui"),
-                               itmexport::exportLine(rs, columns)});
+            entries.push_back(itmexport::exportEntry(rs, columns));
         } catch (const itmexport::ExportRefused& e) {
-            err << "Firma " << rs.fieldByName("cui").asString() << ": " << e.what() << "\n"
-                << "Nu a fost scris nimic.\n";
+            err << refusal(db::valueToText(rs.currentValue(cui)), e) << "\nNu a fost scris nimic.\n";
             return 1;
         }
     }
