@@ -11,6 +11,7 @@
 #include "GeneratedFirme.h"
 #include "RatioReporter.h"
 #include "framework/db/Connection.h"
+#include "framework/db/DatabaseLock.h"
 #include "framework/db/Query.h"
 #include "framework/db/RecordSet.h"
 #include "store/Columns.h"
@@ -200,6 +201,15 @@ void BM_ResidentMemory(benchmark::State& state) {
     state.counters["resident_MB"] = mb;
 }
 
+// The one-copy lock the window takes at start-up: taken and released.
+void BM_DatabaseLock(benchmark::State& state) {
+    const std::string& path = database(100000);
+    for (auto _ : state) {
+        db::DatabaseLock lock(path);
+        benchmark::DoNotOptimize(lock.held());
+    }
+}
+
 BENCHMARK(BM_BareStep)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenQryFirme)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefreshQryFirme)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
@@ -208,6 +218,7 @@ BENCHMARK(BM_LocatePrefix)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FirstLocateWithIndexBuild)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_LocateNamePrefix)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NameIndexBuild)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_DatabaseLock)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ResidentMemory)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
@@ -227,6 +238,7 @@ int main(int argc, char** argv) {
                        "BM_BareStep" + arg, 1.5);
     }
     reporter.absolute("exact locate on cui, 100000 rows", "BM_LocateExact/100000", 1.0);
+    reporter.absolute("the one-copy lock at start-up", "BM_DatabaseLock", 1.0);
     reporter.absolute("prefix locate on cui, 100000 rows", "BM_LocatePrefix/100000", 1.0);
     reporter.info("first locate of a column (index built), 100000",
                   "BM_FirstLocateWithIndexBuild/100000/iterations:5");
