@@ -1,6 +1,6 @@
 // The export file update measured beside awk doing the same filter-and-append in the
 // same run, export-all of 100 000 organisations, their import into a new database, and
-// one scan of the drive probe.
+// one scan of the drive probe; validate, backup and list --csv of the same organisations.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -210,6 +210,24 @@ void BM_Import(benchmark::State& state) {
     state.counters["MB"] = static_cast<double>(fs::file_size(source)) / 1e6;
 }
 
+// The other commands that keep, move and check declarations, over the same 100 000
+// organisations: validate, backup and list --csv.
+void BM_KeepAndCheck(benchmark::State& state) {
+    importSource();
+    const std::string db = (workDir() / "import-source.itm").string();
+    const std::string copy = (workDir() / "copie.itm").string();
+    const int which = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        std::ostringstream out, err;
+        int status = 0;
+        if (which == 0) status = cli::cmdValidate({"--db", db}, out, err);
+        if (which == 1) status = cli::cmdBackup({"--to", copy, "--db", db}, out, err);
+        if (which == 2) status = cli::cmdList({"--csv", "--db", db}, out, err);
+        // validate finds what the generated data lacks (status 1); the others must succeed.
+        if (status == 2 || (which != 0 && status != 0)) state.SkipWithError("failed");
+    }
+}
+
 void BM_DriveScan(benchmark::State& state) {
     sys::LinuxDriveProbe probe;
     for (auto _ : state)
@@ -222,6 +240,7 @@ BENCHMARK(BM_MergeInMemory)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveExportFile)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ExportAll)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_Import)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_KeepAndCheck)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_DriveScan)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
@@ -240,6 +259,9 @@ int main(int argc, char** argv) {
     reporter.info("whole save (file and copy, fsync, rename)", "BM_SaveExportFile/iterations:5");
     reporter.absolute("export-all of 100000 organisations", "BM_ExportAll/100000/iterations:3", 2000.0);
     reporter.absolute("import of 100000 organisations (new database)", "BM_Import/iterations:3", 3000.0);
+    reporter.absolute("validate, 100000 organisations", "BM_KeepAndCheck/0/iterations:3", 2000.0);
+    reporter.absolute("backup, 100000 organisations", "BM_KeepAndCheck/1/iterations:3", 1000.0);
+    reporter.absolute("list --csv, 100000 organisations", "BM_KeepAndCheck/2/iterations:3", 1000.0);
     reporter.absolute("one drive scan", "BM_DriveScan", 1.0);
     std::error_code ec;
     fs::remove_all(workDir(), ec);
