@@ -9,48 +9,46 @@
 #include "app/TDecl.h"
 #include "app/TfDenumire.h"
 #include "controls/TODBAutoCompletitionEdit.h"
-#ifdef ITMDECL_HAVE_EXPORT
 #include "export/ExportDiskette.h"
-#endif
 #include "framework/ui/Application.h"
 #include "framework/ui/Guard.h"
+#include "framework/ui/QtDialogs.h"
 
 namespace app {
 
-Program::Program(const std::string& databasePath) {
+Program::Program(const std::string& databasePath)
+    : Program(std::make_unique<ui::QtDialogs>(), nullptr, databasePath) {}
+
+Program::Program(ui::Dialogs& dialogs, const std::string& databasePath) : Program(nullptr, &dialogs, databasePath) {}
+
+Program::Program(std::unique_ptr<ui::Dialogs> own, ui::Dialogs* handed, const std::string& databasePath)
+    : own_(std::move(own)), dialogs_(handed ? *handed : *own_) {
+    preview = [this](const std::vector<report::Page>& pages, QWidget* parent, const QString& title) {
+        report::execPreview(pages, parent, title, dialogs_);
+    };
     // One copy per database: a second one would overwrite the first one's saves.
     lock_ = std::make_unique<db::DatabaseLock>(databasePath);
-    Decl_ = std::make_unique<TDecl>();
+    Decl_ = std::make_unique<TDecl>(dialogs_);
     dm_ = std::make_unique<store::Tdm>(databasePath);
     Decl_->attachData(*dm_);
     dm_->automaticCopies = true;
-    dm_->onCopyFailed = [](const std::string& why) { ui::dialogs().message(QString::fromStdString(why)); };
+    dm_->onCopyFailed = [this](const std::string& why) { dialogs_.message(QString::fromStdString(why)); };
     fDenumire_ = std::make_unique<TfDenumire>(*dm_, Decl_.get());
     Decl_->attachComposer(*fDenumire_);
-#ifdef ITMDECL_HAVE_EXPORT
     probe_ = std::make_unique<sys::LinuxDriveProbe>();
-    fSelDisck_ = std::make_unique<itmexport::TfSelDisck>(*probe_, Decl_.get());
-    Decl_->onGenerare = [this] {
-        itmexport::generateExportDiskette(dm_->qryFirme, *fSelDisck_, ui::dialogs());
-    };
-#endif
-#ifdef ITMDECL_HAVE_PRINT
+    fSelDisck_ = std::make_unique<itmexport::TfSelDisck>(*probe_, dialogs_, Decl_.get());
+    Decl_->onGenerare = [this] { itmexport::generateExportDiskette(dm_->qryFirme, *fSelDisck_); };
     reports_ = std::make_unique<itmprint::Reports>(*dm_);
     Decl_->onListare = [this] {
         itmprint::listareDeclaratie(dm_->qryFirme, Decl_->cui->text(), *reports_, Decl_.get(), preview);
     };
-#endif
 }
 
 Program::~Program() {
     // Windows first: their controls are bound to the data module's record sets.
-#ifdef ITMDECL_HAVE_PRINT
     reports_.reset();
-#endif
-#ifdef ITMDECL_HAVE_EXPORT
     fSelDisck_.reset();
     probe_.reset();
-#endif
     fDenumire_.reset();
     Decl_.reset();
     dm_.reset();

@@ -23,6 +23,7 @@
 #include "framework/db/RecordSet.h"
 #include "framework/sys/DesktopOpen.h"
 #include "framework/sys/JpegImage.h"
+#include "framework/ui/Dialogs.h"
 #include "framework/ui/FocusColors.h"
 #include "framework/ui/Guard.h"
 #include "framework/ui/TDBCheckBox.h"
@@ -78,8 +79,8 @@ const char* const kAmountLabels[4] = {
 
 }  // namespace
 
-TDecl::TDecl(QWidget* parent)
-    : QWidget(parent), documentLauncher(QString::fromLatin1(sys::kDesktopLauncher)) {
+TDecl::TDecl(ui::Dialogs& dialogs, QWidget* parent)
+    : QWidget(parent), documentLauncher(QString::fromLatin1(sys::kDesktopLauncher)), dialogs_(dialogs) {
     setObjectName(QStringLiteral("Decl"));
     setWindowTitle(QString::fromUtf8(kCaption));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
@@ -174,7 +175,7 @@ void TDecl::buildCodePanel() {
     aj->setObjectName(QStringLiteral("aj"));
     aj->setGeometry(5, 28, 75, 18);
 
-    cui = new controls::TODBAutoCompletitionEdit(pancui);
+    cui = new controls::TODBAutoCompletitionEdit(dialogs_, pancui);
     cui->setObjectName(QStringLiteral("cui"));
     cui->setGeometry(352, 8, 121, 19);
     ui::setBaseColor(cui, ui::whiteColor());
@@ -246,7 +247,7 @@ void TDecl::buildDataGroup() {
         return true;
     });
 
-    jud = new controls::TODBAutoCompletitionEdit(dcgb);
+    jud = new controls::TODBAutoCompletitionEdit(dialogs_, dcgb);
     jud->setObjectName(QStringLiteral("jud"));
     jud->setGeometry(111, 33, 241, 19);
     jud->SetCharCase(ui::CharCase::Upper);
@@ -328,7 +329,7 @@ void TDecl::buildLiquidatorGroup() {
     lgb->setGeometry(7, 175, 762, 90);
 
     denl = addEdit(lgb, "denl", "ldenumire", {68, 15, 220, 19}, "Denumire:", true, {4, 18});
-    judl = new controls::TODBAutoCompletitionEdit(lgb);
+    judl = new controls::TODBAutoCompletitionEdit(dialogs_, lgb);
     judl->setObjectName(QStringLiteral("judl"));
     judl->setGeometry(337, 15, 117, 19);
     judl->SetCharCase(ui::CharCase::Upper);
@@ -459,11 +460,9 @@ void TDecl::setTabOrder() {
 
 void TDecl::attachData(store::Tdm& dm) {
     dm_ = &dm;
-    ui::Dialogs* boxes = &ui::dialogs();
     cui->SetListSource(&dm.sFirme);
     cui->SetListField("cui");
     cui->SetKeyField("id");
-    cui->SetDialogs(boxes);
     for (auto [edit, list, field] :
          {std::tuple{jud, &dm.sJudete, "codjudet"}, {judl, &dm.sJudL, "lcodjudet"}}) {
         edit->SetListSource(list);
@@ -471,7 +470,6 @@ void TDecl::attachData(store::Tdm& dm) {
         edit->SetKeyField("codjudet");
         edit->SetDataSource(&dm.sFirme);
         edit->SetDataField(field);
-        edit->SetDialogs(boxes);
     }
     for (ui::TDBEdit* e : findChildren<ui::TDBEdit*>()) {
         e->setDataSource(&dm.sFirme);
@@ -513,7 +511,7 @@ void TDecl::FormShow() {
     } catch (const std::exception& e) {
         // Shown once the window is on the screen; the window opens without the picture.
         const QString text = ui::errorText(e);
-        QTimer::singleShot(0, this, [text] { ui::dialogs().error(text); });
+        QTimer::singleShot(0, this, [this, text] { dialogs_.error(text); });
         return;
     }
     Image1->setPixmap(QPixmap::fromImage(picture));
@@ -552,15 +550,14 @@ void TDecl::updateDenCaption() {
 void TDecl::cuiKeyDown(QWidget* sender, QKeyEvent* key) {
     if (isEsc(key)) {
         key->accept();
-        if (ui::dialogs().confirm(QStringLiteral("Parasiti aplicatia ?")) == ui::Answer::Yes) close();
+        if (dialogs_.confirm(QStringLiteral("Parasiti aplicatia ?")) == ui::Answer::Yes) close();
         return;
     }
     if (!isEnter(key) || sender != cui) return;
     key->accept();
     const QString code = cui->text();
     if (!store::codFiscalValid(code.toStdString())) {
-        ui::dialogs().information(QStringLiteral("Atentie, cod fiscal eronat !!!"),
-                                  QStringLiteral("Atentie"));
+        dialogs_.information(QStringLiteral("Atentie, cod fiscal eronat !!!"), QStringLiteral("Atentie"));
         return;
     }
     db::RecordSet& q = data().qryFirme;
@@ -641,13 +638,13 @@ void TDecl::genKeyDown(QWidget*, QKeyEvent* key) {
 void TDecl::stergClick() {
     db::RecordSet& q = data().qryFirme;
     if (locateCode(cui->text()) && q.recordCount() > 0 && q.recNo() != -1) {
-        if (ui::dialogs().confirm(QStringLiteral("Sigur doriti sa stergeti firma ?")) == ui::Answer::No)
+        if (dialogs_.confirm(QStringLiteral("Sigur doriti sa stergeti firma ?")) == ui::Answer::No)
             return;
         q.deleteRecord();  // the row is taken out; nobody else writes the database
         focusCodeBox();
         return;
     }
-    ui::dialogs().message(QStringLiteral("Nu puteti sterge o firma care nu exista"));
+    dialogs_.message(QStringLiteral("Nu puteti sterge o firma care nu exista"));
 }
 
 void TDecl::legClick() {
@@ -660,7 +657,7 @@ void TDecl::ajClick() {
 
 void TDecl::openHelp(const QString& name) {
     if (!QFileInfo::exists(name)) {
-        ui::dialogs().message(QStringLiteral("Documentul '%1' nu exista in directorul de lucru.").arg(name));
+        dialogs_.message(QStringLiteral("Documentul '%1' nu exista in directorul de lucru.").arg(name));
         return;
     }
     // The desktop answers later; the window may be gone by then.
@@ -682,22 +679,15 @@ void TDecl::showHelpWindow(const QString& name) {
 }
 
 void TDecl::genClick() {
-    if (onGenerare)
-        onGenerare();
-    else
-        ui::dialogs().message(QStringLiteral("Generarea dischetei nu este disponibila in aceasta versiune."));
+    onGenerare();
 }
 
 void TDecl::Button6Click() {
-    if (onListare)
-        onListare();
-    else
-        ui::dialogs().message(
-            QStringLiteral("Listarea declaratiei nu este disponibila in aceasta versiune."));
+    onListare();
 }
 
 void TDecl::denClick() {
-    if (fDenumire_) ui::dialogs().showModal(*fDenumire_);
+    if (fDenumire_) dialogs_.showModal(*fDenumire_);
     updateDenCaption();
     jud->setFocus(Qt::OtherFocusReason);
 }
@@ -737,10 +727,10 @@ void TDecl::Button1Click() {
                                            lgb->isEnabled(),          zi->text().toStdString(),
                                            luna->text().toStdString(), an->text().toStdString()};
     if (const std::optional<store::RegistrationStop> stop = store::checkRegistration(row, inputs)) {
-        ui::dialogs().message(QString::fromStdString(stop->message));
+        dialogs_.message(QString::fromStdString(stop->message));
         if (stop->column == "denumire") {
             // No name: the composer opens; the user registers again once it has closed.
-            if (fDenumire_) ui::dialogs().showModal(*fDenumire_);
+            if (fDenumire_) dialogs_.showModal(*fDenumire_);
             updateDenCaption();
         }
         QWidget* control = controlOf(stop->column);
@@ -924,7 +914,7 @@ void TDecl::cuilExit(QWidget* sender) {
     later([this, sender] {
         if (state() != State::Editing) return;
         if (!store::codFiscalValid(cuil->text().toStdString())) {
-            ui::dialogs().message(QStringLiteral("CUI/CNP lichidator incorect!"));
+            dialogs_.message(QStringLiteral("CUI/CNP lichidator incorect!"));
             cuil->setFocus(Qt::OtherFocusReason);
             return;
         }
@@ -938,7 +928,7 @@ void TDecl::anExit(QWidget* sender) {
     later([this] {
         if (state() != State::Editing) return;
         if (!liquidationDateValid()) {
-            ui::dialogs().message(QStringLiteral("Data incorecta"));
+            dialogs_.message(QStringLiteral("Data incorecta"));
             zi->setFocus(Qt::OtherFocusReason);
         }
     });
@@ -949,7 +939,7 @@ bool TDecl::confirmAbandon() {
     // must not pop up over the question: it waits, and is dropped with the changes.
     std::vector<std::function<void()>> waiting;
     waiting.swap(deferred_);
-    const bool yes = ui::dialogs().confirm(kRenuntati) == ui::Answer::Yes;
+    const bool yes = dialogs_.confirm(kRenuntati) == ui::Answer::Yes;
     if (!yes && !waiting.empty()) {
         for (auto& f : waiting)
             later(std::move(f));

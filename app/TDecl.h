@@ -29,6 +29,7 @@ namespace store {
 class Tdm;
 }
 namespace ui {
+class Dialogs;
 class FocusPainter;
 class TDBEdit;
 class TDBCheckBox;
@@ -48,7 +49,9 @@ class TDecl : public QWidget {
         "DAZ Evizureded Odorizez privind stabilirea comisionului datorat   v1.37";
     static constexpr const char* kPicture = "Itm.jpg";
 
-    explicit TDecl(QWidget* parent = nullptr);
+    // Every box of the window, and of the lookup edits it makes, goes through `dialogs`,
+    // which must outlive the window.
+    explicit TDecl(ui::Dialogs& dialogs, QWidget* parent = nullptr);
     ~TDecl() override;
 
     // Binds the controls to the data module's record sets; called once the data
@@ -56,7 +59,7 @@ class TDecl : public QWidget {
     void attachData(store::Tdm& dm);
     // The name composer, created after the data module.
     void attachComposer(TfDenumire& composer);
-    // The export and the printout, when the program has them.
+    // The export and the printout, set by the program before the window is shown.
     std::function<void()> onGenerare;
     std::function<void()> onListare;
     // The program that opens the help documents (empty: Qt's desktop services).
@@ -180,6 +183,7 @@ class TDecl : public QWidget {
     bool confirmAbandon();
     void runDeferred();
 
+    ui::Dialogs& dialogs_;
     std::vector<std::function<void()>> deferred_;
     store::Tdm* dm_ = nullptr;
     TfDenumire* fDenumire_ = nullptr;

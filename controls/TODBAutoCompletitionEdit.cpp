@@ -25,7 +25,8 @@ bool isNavigationKey(int key) {
 
 }  // namespace
 
-TODBAutoCompletitionEdit::TODBAutoCompletitionEdit(QWidget* parent) : QLineEdit(parent) {
+TODBAutoCompletitionEdit::TODBAutoCompletitionEdit(ui::Dialogs& dialogs, QWidget* parent)
+    : QLineEdit(parent), dialogs_(dialogs) {
     FDataLink.onDataChange = [this] { DataUpdateChange(); };
     FListLink.onDataChange = [this] { ListUpdateChange(); };
     connect(this, &QLineEdit::textChanged, this, ui::guard([this] { Change(); }));
@@ -285,7 +286,7 @@ bool TODBAutoCompletitionEdit::missingValue() const {
 }
 
 void TODBAutoCompletitionEdit::showMissingValue() {
-    if (dialogs_) dialogs_->information(QString::fromUtf8(kMissingValueMessage), QString());
+    dialogs_.information(QString::fromUtf8(kMissingValueMessage), QString());
 }
 
 void TODBAutoCompletitionEdit::buildDropDown() {

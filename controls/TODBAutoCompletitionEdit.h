@@ -57,7 +57,8 @@ class TODBAutoCompletitionEdit : public QLineEdit {
     static constexpr const char* kMissingValueMessage =
         "Pentru a continua trebuie sa selectati/adaugati o valoare";
 
-    explicit TODBAutoCompletitionEdit(QWidget* parent = nullptr);
+    // The missing-value message is shown through `dialogs`, which must outlive the edit.
+    explicit TODBAutoCompletitionEdit(ui::Dialogs& dialogs, QWidget* parent = nullptr);
     ~TODBAutoCompletitionEdit() override;
 
     // The bound record set and field, which receives the key of the chosen entry.
@@ -85,8 +86,6 @@ class TODBAutoCompletitionEdit : public QLineEdit {
 
     // The letter case of the text (the county boxes are upper case).
     void SetCharCase(ui::CharCase charCase);
-    // Where the missing-value message is shown; without one it is not shown.
-    void SetDialogs(ui::Dialogs* dialogs) { dialogs_ = dialogs; }
 
     // Whether the text, as it stands now, names a list entry; the list record set
     // is moved onto that entry. Without a searchable list: whether the last
@@ -153,7 +152,7 @@ class TODBAutoCompletitionEdit : public QLineEdit {
     bool refusalPending_ = false;  // the missing-value message is on its way
     std::unique_ptr<ClickSwallower> swallower_;
     QPointer<QWindow> watchedWindow_;  // whose focus child is followed
-    ui::Dialogs* dialogs_ = nullptr;
+    ui::Dialogs& dialogs_;
 };
 
 }  // namespace controls

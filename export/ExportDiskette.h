@@ -5,9 +5,6 @@
 namespace db {
 class RecordSet;
 }
-namespace ui {
-class Dialogs;
-}
 
 namespace itmexport {
 
@@ -15,10 +12,10 @@ class TfSelDisck;
 
 // Builds the export line of qryFirme's current row as it stands (nothing is posted
 // or checked), stores it and the row's cui in the chooser, and shows the chooser
-// modally through `dialogs`, whose boxes the chooser uses for this showing. A value
-// the file's encoding cannot hold is refused with a message naming the character
-// and the field; the chooser is then not shown and nothing is written. Without a
-// current row nothing happens.
-void generateExportDiskette(const db::RecordSet& qryFirme, TfSelDisck& fSelDisck, ui::Dialogs& dialogs);
+// modally through the chooser's own boxes. A value the file's encoding cannot hold
+// is refused with a message (in the same boxes) naming the character and the field;
+// the chooser is then not shown and nothing is written. Without a current row
+// nothing happens.
+void generateExportDiskette(const db::RecordSet& qryFirme, TfSelDisck& fSelDisck);
 
 }  // namespace itmexport

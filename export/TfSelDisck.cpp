@@ -20,7 +20,6 @@
 
 #include "export/ExportFile.h"
 #include "framework/sys/DriveProbe.h"
-#include "framework/ui/Application.h"
 #include "framework/ui/Dialogs.h"
 #include "framework/ui/Guard.h"
 
@@ -54,7 +53,7 @@ QFont sansSerif(int points, bool bold = false) {
 
 }  // namespace
 
-TfSelDisck::TfSelDisck(sys::DriveProbe& probe, QWidget* parent, ui::Dialogs* dialogs)
+TfSelDisck::TfSelDisck(sys::DriveProbe& probe, ui::Dialogs& dialogs, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       probe_(probe),
       dialogs_(dialogs) {
@@ -128,10 +127,6 @@ TfSelDisck::TfSelDisck(sys::DriveProbe& probe, QWidget* parent, ui::Dialogs* dia
 
 TfSelDisck::~TfSelDisck() = default;
 
-ui::Dialogs& TfSelDisck::boxes() const {
-    return dialogs_ ? *dialogs_ : ui::dialogs();
-}
-
 void TfSelDisck::Timer1Timer() {
     const std::vector<sys::Drive> found = probe_.drives();
     auto present = [&](const QString& root) {
@@ -169,7 +164,7 @@ void TfSelDisck::lvDblClick() {
     const QList<QListWidgetItem*> selected = lv->selectedItems();
     if (selected.isEmpty()) {
         // Nothing to write to: the dialog stays, and says what to do.
-        boxes().information(QString::fromUtf8(lv->count() == 0 ? kNoDriveMessage : kNoChoiceMessage),
+        dialogs_.information(QString::fromUtf8(lv->count() == 0 ? kNoDriveMessage : kNoChoiceMessage),
                             QString());
         lv->setFocus(Qt::OtherFocusReason);
         return;
@@ -178,7 +173,7 @@ void TfSelDisck::lvDblClick() {
     const ExportEntry entry{codFiscal, linieExport};
     const SaveResult result = saveExportFile(root, std::span<const ExportEntry>(&entry, 1),
                                              [] { QCoreApplication::processEvents(); });
-    if (!result.saved) boxes().information(QString::fromUtf8(kSaveFailedMessage), QString());
+    if (!result.saved) dialogs_.information(QString::fromUtf8(kSaveFailedMessage), QString());
     accept();
 }
 
@@ -187,7 +182,7 @@ void TfSelDisck::lvKeyDown(int key) {
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         lvDblClick();
     } else if (key == Qt::Key_Escape) {
-        if (boxes().confirm(QStringLiteral("Renuntati la salvare ?")) == ui::Answer::Yes) reject();
+        if (dialogs_.confirm(QStringLiteral("Renuntati la salvare ?")) == ui::Answer::Yes) reject();
     }
 }
 

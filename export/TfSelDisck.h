@@ -29,9 +29,9 @@ namespace itmexport {
 // ends with a save attempt or with a confirmed Esc.
 class TfSelDisck : public QDialog {
   public:
-    // The probe must outlive the dialog. Boxes go through `dialogs`, or through the
-    // running program's boxes (ui::dialogs()) when it is null.
-    explicit TfSelDisck(sys::DriveProbe& probe, QWidget* parent = nullptr, ui::Dialogs* dialogs = nullptr);
+    // The probe and `dialogs`, through which the dialog shows its boxes and is shown
+    // itself, must outlive the dialog.
+    TfSelDisck(sys::DriveProbe& probe, ui::Dialogs& dialogs, QWidget* parent = nullptr);
     ~TfSelDisck() override;
 
     // Set by the caller before showing: the export line and its fiscal code, both
@@ -39,9 +39,8 @@ class TfSelDisck : public QDialog {
     std::string linieExport;
     std::string codFiscal;
 
-    // The boxes of this dialog; null goes back to the running program's boxes.
-    void setDialogs(ui::Dialogs* dialogs) { dialogs_ = dialogs; }
-    ui::Dialogs* dialogsOverride() const { return dialogs_; }
+    // The boxes the dialog was made with.
+    ui::Dialogs& dialogs() const { return dialogs_; }
 
     QGroupBox* GroupBox1;
     QListWidget* lv;
@@ -80,10 +79,9 @@ class TfSelDisck : public QDialog {
 
   private:
     void FormShow();
-    ui::Dialogs& boxes() const;
 
     sys::DriveProbe& probe_;
-    ui::Dialogs* dialogs_;
+    ui::Dialogs& dialogs_;
     bool saving_ = false;
 };
 

@@ -108,10 +108,10 @@ class CodeFilter {
 };
 
 // Button6Click: filters qryFirme to the code (cui='code'), shows the page of the layout the
-// row's faliment chooses in the modal preview, and switches the filter off again, also when
-// the layout or the preview raises (the error then goes on to the caller; an amount that is
-// not a whole number raises store::AmountError before any preview).
+// row's faliment chooses through `preview` (the program's modal preview), and switches the
+// filter off again, also when the layout or the preview raises (the error then goes on to the
+// caller; an amount that is not a whole number raises store::AmountError before any preview).
 void listareDeclaratie(db::RecordSet& qryFirme, const QString& cod, Reports& reports, QWidget* parent,
-                       const report::PreviewFunction& preview = report::execPreview);
+                       const report::PreviewFunction& preview);
 
 }  // namespace itmprint

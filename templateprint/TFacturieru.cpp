@@ -9,7 +9,6 @@
 
 #include "framework/report/Painter.h"
 #include "framework/report/PdfOutput.h"
-#include "framework/ui/Application.h"
 #include "framework/ui/Dialogs.h"
 
 namespace templateprint {
@@ -92,7 +91,7 @@ std::vector<DataSetRef>& TFacturieru::DataSets() {
     return list;
 }
 
-TFacturieru::TFacturieru(QObject* owner) : QObject(owner) {
+TFacturieru::TFacturieru(ui::Dialogs& dialogs, QObject* owner) : QObject(owner), dialogs_(dialogs) {
     DataSets().clear();
 }
 
@@ -101,10 +100,6 @@ TFacturieru::~TFacturieru() = default;
 QPrinter& TFacturieru::printer() {
     if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     return *printer_;
-}
-
-ui::Dialogs& TFacturieru::dialogs() const {
-    return dialogs_ ? *dialogs_ : ui::dialogs();
 }
 
 void TFacturieru::Print() {
@@ -131,7 +126,7 @@ void TFacturieru::run(
         // The choice is not consulted: printing goes on with the printer then selected.
         QPrintDialog dialog(&printer(), QApplication::activeWindow());
         dialog.setObjectName(QStringLiteral("TPrintDlg"));
-        dialogs().showModal(dialog);
+        dialogs_.showModal(dialog);
     }
 
     std::vector<DataSetRef>& dataSets = DataSets();
@@ -157,7 +152,7 @@ void TFacturieru::run(
         job->addPage(page);
         if (keepPages) pages_.push_back(page);
     });
-    if (!result_.complete) dialogs().message(QString::fromLatin1(kIncompleteMessage));
+    if (!result_.complete) dialogs_.message(QString::fromLatin1(kIncompleteMessage));
     try {
         job->end(result_.complete);
     } catch (const report::OutputError& e) {

@@ -42,7 +42,9 @@ class TFacturieru : public QObject {
     // The message a walk that stopped part way shows.
     static constexpr const char* kIncompleteMessage = "Documentul nu este tiparit in intregime";
 
-    explicit TFacturieru(QObject* owner = nullptr);
+    // The print shows its boxes (the print dialog, the incomplete message) through `dialogs`,
+    // which must outlive it.
+    explicit TFacturieru(ui::Dialogs& dialogs, QObject* owner = nullptr);
     ~TFacturieru() override;
 
     bool ShowPrinterDialog = false;
@@ -57,10 +59,6 @@ class TFacturieru : public QObject {
 
     // The printer Print() uses (created on first use, in high resolution).
     QPrinter& printer();
-
-    // The boxes the print shows (the print dialog, the incomplete message); nullptr: those of
-    // the application. Not owned.
-    void setDialogs(ui::Dialogs* dialogs) { dialogs_ = dialogs; }
 
     // The data sets of the last print, shared by every instance: the constructor empties the
     // list and every Print refills it from its data module.
@@ -79,10 +77,9 @@ class TFacturieru : public QObject {
     class PdfJob;
     void run(
         const std::function<std::unique_ptr<Job>(const QString& title, const QSizeF& firstPageMm)>& startJob);
-    ui::Dialogs& dialogs() const;
 
     std::unique_ptr<QPrinter> printer_;
-    ui::Dialogs* dialogs_ = nullptr;
+    ui::Dialogs& dialogs_;
     std::unique_ptr<TFormulaEngine> engine_;
     std::vector<report::Page> pages_;
     LayoutResult result_;

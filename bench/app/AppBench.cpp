@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "GeneratedFirme.h"
+#include "QuietDialogs.h"
 #include "RatioReporter.h"
 #include "app/Program.h"
 #include "app/TDecl.h"
@@ -27,26 +28,8 @@
 
 namespace {
 
-// Boxes that answer Yes and report anything else shown, so a benchmark that trips
-// over a message does not pass unnoticed.
-class QuietDialogs : public ui::Dialogs {
-  public:
-    void message(const QString& t) override { report("message", t); }
-    void information(const QString& t, const QString&) override { report("information", t); }
-    ui::Answer confirm(const QString&, const QString&) override { return ui::Answer::Yes; }
-    std::optional<QString> input(const QString&, const QString&, const QString&) override { return {}; }
-    int messageBox(const QString& t, const QString&, int) override {
-        report("box", t);
-        return 1;
-    }
-    void error(const QString& t) override { report("error", t); }
-    int showModal(QDialog&) override { return 0; }
-
-  private:
-    static void report(const char* kind, const QString& t) {
-        std::fprintf(stderr, "unexpected %s: %s\n", kind, qPrintable(t));
-    }
-};
+// The boxes of the program and of the error wrapper.
+benchsupport::QuietDialogs theBoxes;
 
 void settle() {
     QApplication::processEvents();
@@ -66,7 +49,7 @@ std::string prepareWorkDir(int rows) {
 }
 
 std::unique_ptr<app::Program> startProgram(const std::string& db) {
-    auto program = std::make_unique<app::Program>(db);
+    auto program = std::make_unique<app::Program>(theBoxes, db);
     program->Decl().show();
     if (!QTest::qWaitForWindowExposed(&program->Decl())) std::fprintf(stderr, "the window was not shown\n");
     settle();
@@ -309,8 +292,7 @@ BENCHMARK(BM_FirstRegistrationOfTheDay)->Arg(100000)->Unit(benchmark::kMilliseco
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     ui::Application app(argc, argv);
-    QuietDialogs dialogs;
-    app.setDialogs(&dialogs);
+    app.setDialogs(&theBoxes);
     benchmark::Initialize(&argc, argv);
     benchsupport::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "GeneratedFirme.h"
+#include "QuietDialogs.h"
 #include "RatioReporter.h"
 #include "controls/TODBAutoCompletitionEdit.h"
 #include "framework/db/Field.h"
@@ -21,9 +22,10 @@ constexpr int kRows = 100000;
 
 struct Window {
     store::Tdm dm{benchsupport::generatedDatabase(kRows)};
+    benchsupport::QuietDialogs boxes;
     QWidget window;
     QLineEdit* before = new QLineEdit(&window);
-    controls::TODBAutoCompletitionEdit* cui = new controls::TODBAutoCompletitionEdit(&window);
+    controls::TODBAutoCompletitionEdit* cui = new controls::TODBAutoCompletitionEdit(boxes, &window);
 
     Window() {
         window.resize(777, 543);

@@ -32,6 +32,17 @@ namespace {
 
 const QString kSample = QStringLiteral(ITMDECL_ASSETS_DIR "/lista-firme.xml");
 
+// The printer's boxes: a template refused or a walk stopped on purpose says nothing.
+struct Quiet : ui::Dialogs {
+    void message(const QString&) override {}
+    void information(const QString&, const QString&) override {}
+    ui::Answer confirm(const QString&, const QString&) override { return ui::Answer::No; }
+    std::optional<QString> input(const QString&, const QString&, const QString&) override { return {}; }
+    int messageBox(const QString&, const QString&, int) override { return 2; }
+    void error(const QString&) override {}
+    int showModal(QDialog&) override { return 0; }
+} quiet;
+
 QTemporaryDir& scratch() {
     static QTemporaryDir dir;
     return dir;
@@ -51,7 +62,7 @@ void BM_SampleListToPdf(benchmark::State& state) {
     const std::clock_t cpuStart = std::clock();
     for (auto _ : state) {
         auto module = cli::declarationDataModule(db);
-        templateprint::TFacturieru printer;
+        templateprint::TFacturieru printer(quiet);
         printer.keepPages = false;
         printer.DataModule = module.get();
         printer.XMLDataFile = kSample;
@@ -127,21 +138,9 @@ QString tenMegabytes() {
 void printFile(benchmark::State& state, const QString& file) {
     const QString pdf = scratch().filePath(QStringLiteral("mare.pdf"));
     for (auto _ : state) {
-        templateprint::TFacturieru printer;
+        templateprint::TFacturieru printer(quiet);
         printer.keepPages = false;
         printer.XMLDataFile = file;
-        struct Quiet : ui::Dialogs {
-            void message(const QString&) override {}
-            void information(const QString&, const QString&) override {}
-            ui::Answer confirm(const QString&, const QString&) override { return ui::Answer::No; }
-            std::optional<QString> input(const QString&, const QString&, const QString&) override {
-                return {};
-            }
-            int messageBox(const QString&, const QString&, int) override { return 2; }
-            void error(const QString&) override {}
-            int showModal(QDialog&) override { return 0; }
-        } quiet;
-        printer.setDialogs(&quiet);
         try {
             printer.Print(pdf);
             state.counters["printed"] = printer.lastResult().complete ? 1 : 0;

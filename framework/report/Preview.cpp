@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "framework/report/Painter.h"
+#include "framework/ui/Dialogs.h"
 
 namespace report {
 
@@ -77,7 +78,7 @@ void printPages(const std::vector<Page>& pages, QPrinter& printer) {
     }
 }
 
-void execPreview(const std::vector<Page>& pages, QWidget* parent, const QString& title) {
+void execPreview(const std::vector<Page>& pages, QWidget* parent, const QString& title, ui::Dialogs& dialogs) {
     QPrinter printer(QPrinter::HighResolution);
     setUp(printer, pages);
     printer.setDocName(title);
@@ -92,7 +93,7 @@ void execPreview(const std::vector<Page>& pages, QWidget* parent, const QString&
     translateActions(dialog);
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
                      [&pages](QPrinter* p) { printPages(pages, *p); });
-    dialog.exec();
+    dialogs.showModal(dialog);
 }
 
 }  // namespace report

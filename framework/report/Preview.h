@@ -10,12 +10,17 @@
 class QPrinter;
 class QWidget;
 
+namespace ui {
+class Dialogs;
+}
+
 namespace report {
 
-// Shows the pages in a QPrintPreviewDialog, modally; returns when the user closes it. Printing
-// from it paints the same pages on the chosen printer (full page, no extra margins: the pages
-// carry their own). The dialog's own commands are in Romanian where we name them.
-void execPreview(const std::vector<Page>& pages, QWidget* parent, const QString& title);
+// Shows the pages in a QPrintPreviewDialog, modally through `dialogs`; returns when the user
+// closes it. Printing from it paints the same pages on the chosen printer (full page, no extra
+// margins: the pages carry their own). The dialog's own commands are in Romanian where we name
+// them.
+void execPreview(const std::vector<Page>& pages, QWidget* parent, const QString& title, ui::Dialogs& dialogs);
 
 // Paints the pages on a printer that is already set up, one sheet each.
 void printPages(const std::vector<Page>& pages, QPrinter& printer);

@@ -1,6 +1,6 @@
 // The application object: the one place where an error escaping an event handler
-// is caught. The error's text is shown in the standard error box of the current
-// Dialogs and the event loop goes on.
+// is caught. The error's text is shown in the standard error box of the error
+// wrapper's Dialogs and the event loop goes on.
 #pragma once
 
 #include <QApplication>
@@ -19,8 +19,10 @@ class Application : public QApplication {
     // The running application object, or nullptr when the QApplication is not ours.
     static Application* instance();
 
-    // The boxes of the program: Qt boxes unless a test installed others. The
-    // application does not own what is set here; nullptr goes back to Qt boxes.
+    // The boxes of the error wrapper's last resort (ui::guarded, notify, a start-up
+    // error): Qt boxes unless a test installed others to see those errors. Windows
+    // and components never use these: each is handed its Dialogs when it is made.
+    // The application does not own what is set here; nullptr goes back to Qt boxes.
     Dialogs& dialogs() const { return *dialogs_; }
     void setDialogs(Dialogs* dialogs);
 
@@ -33,8 +35,8 @@ class Application : public QApplication {
     Dialogs* dialogs_;
 };
 
-// The boxes of the running program: those of the Application object, or Qt
-// boxes when the QApplication is not ours.
+// The error wrapper's last resort: the boxes of the Application object, or Qt
+// boxes when the QApplication is not ours. Nothing else shows its boxes here.
 Dialogs& dialogs();
 
 // The text the error box shows for an exception: its message, unchanged.

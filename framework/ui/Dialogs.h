@@ -1,6 +1,8 @@
 // Every box the program shows goes through this interface: the window uses the
 // Qt implementation, tests a scripted one that records the texts and answers
 // from a script. No code outside framework/ui creates a QMessageBox.
+// The program creates its Dialogs once and hands it to each window and component
+// when it makes them; a test hands its own the same way.
 #pragma once
 
 #include <QString>

@@ -34,6 +34,7 @@ AppFixture::AppFixture() {
     std::filesystem::copy_file(std::string(ITMDECL_ASSETS_DIR) + "/Itm.jpg", dir.file("Itm.jpg"));
     previousDir = QDir::currentPath();
     QDir::setCurrent(QString::fromStdString(dir.path().string()));
+    // Errors the handlers' guard shows go to the script too.
     ui::Application::instance()->setDialogs(&dialogs);
 }
 
@@ -46,7 +47,7 @@ AppFixture::~AppFixture() {
 }
 
 void AppFixture::start() {
-    program = std::make_unique<app::Program>();
+    program = std::make_unique<app::Program>(*programBoxes);
     decl().show();
     decl().activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&decl()));

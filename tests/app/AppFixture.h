@@ -41,7 +41,7 @@ class AppFixture : public ::testing::Test {
     AppFixture();
     ~AppFixture() override;
 
-    // Creates the program (boxes scripted) and shows its window.
+    // Creates the program, handing it programBoxes, and shows its window.
     void start();
     app::TDecl& decl() { return program->Decl(); }
     store::Tdm& dm() { return program->dm(); }
@@ -65,6 +65,8 @@ class AppFixture : public ::testing::Test {
     testsupport::TempDir dir;
     QString previousDir;
     ui::ScriptedDialogs dialogs;
+    // The boxes start() hands the program: the scripted ones unless a fixture puts others.
+    ui::Dialogs* programBoxes = &dialogs;
     std::unique_ptr<app::Program> program;
 };
 

@@ -60,7 +60,10 @@ class RealBoxes : public ui::ScriptedDialogs {
 
 class Focus : public AppFixture {
   protected:
-    Focus() { ui::Application::instance()->setDialogs(&boxes); }
+    Focus() {
+        programBoxes = &boxes;
+        ui::Application::instance()->setDialogs(&boxes);
+    }
     ~Focus() override {
         if (program) decl().hide();
         program.reset();

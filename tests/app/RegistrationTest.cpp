@@ -1,5 +1,6 @@
 // Registering a declaration: the checks one by one, the save, the registered
 // state and back; the Bucharest rules, the liquidator, a save the database refuses.
+#include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -516,7 +517,6 @@ TEST_F(Registration, CancelAnnouncesTheValuesItBringsBack) {
     EXPECT_EQ(w.str->text(), QString("MOTILOR"));
 }
 
-#if defined(ITMDECL_HAVE_EXPORT)
 // After a registration the window stands on the organisation just saved, also when
 // its code sorts before others: the export takes its line.
 TEST_F(Registration, RegisteredWindowStandsOnTheSavedOrganisation) {
@@ -553,9 +553,7 @@ TEST_F(Registration, RegisteredWindowStandsOnTheSavedOrganisation) {
     EXPECT_EQ(exported.substr(0, first.size() + 1), first.toStdString() + ",");
     EXPECT_NE(exported.find("INCEPUT"), std::string::npos) << exported;
 }
-#endif
 
-#if defined(ITMDECL_HAVE_PRINT)
 // The printout filters the organisations to the code exactly: letter case included,
 // and a longer code that begins with it is another organisation.
 TEST_F(Registration, PrintoutFiltersToTheCodeExactly) {
@@ -590,9 +588,7 @@ TEST_F(Registration, PrintoutFiltersToTheCodeExactly) {
         EXPECT_FALSE(dm().qryFirme.filtered());
     }
 }
-#endif
 
-#if defined(ITMDECL_HAVE_EXPORT) && defined(ITMDECL_HAVE_PRINT)
 TEST_F(Registration, RegisteredStateExportsAndPrintsAndStaysRegistered) {
     start();
     app::TDecl& w = decl();
@@ -626,7 +622,32 @@ TEST_F(Registration, RegisteredStateExportsAndPrintsAndStaysRegistered) {
     press(Qt::Key_Escape);
     EXPECT_EQ(w.state(), State::CodeEntry);
 }
-#endif
+
+// The printout's own preview opens modally through the boxes the program was handed,
+// titled with the code, and the filter goes off once it is closed.
+TEST_F(Registration, PrintoutPreviewOpensThroughTheProgramsBoxes) {
+    start();
+    app::TDecl& w = decl();
+    enterCode(kAlfa);
+    w.Button1->click();
+    settle();
+    ASSERT_EQ(w.state(), State::Registered);
+
+    bool isPreview = false;
+    dialogs.expectModal([&](QDialog& d) {
+        isPreview = qobject_cast<QPrintPreviewDialog*>(&d) != nullptr;
+        EXPECT_TRUE(dm().qryFirme.filtered());
+        d.reject();
+    });
+    w.Button6->click();
+    settle();
+    dialogs.verify();
+    EXPECT_TRUE(isPreview);
+    ASSERT_FALSE(dialogs.shown().empty());
+    EXPECT_TRUE(dialogs.shown().back().title.contains(kAlfa)) << dialogs.shown().back().title.toStdString();
+    EXPECT_FALSE(dm().qryFirme.filtered());
+    EXPECT_EQ(w.state(), State::Registered);
+}
 
 }  // namespace
 }  // namespace apptest

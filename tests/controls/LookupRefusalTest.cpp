@@ -74,7 +74,7 @@ class RefusedExit : public ControlsFixture,
         const bool bound = kind == Target::BoundEditMovingOn;
         county = std::get<2>(GetParam()) == Box::County;
         prior = makeTarget(bound, 10);
-        cui = new TODBAutoCompletitionEdit(window.get());
+        cui = new TODBAutoCompletitionEdit(dialogs, window.get());
         cui->setGeometry(150, 10, 120, 20);
         if (county) {
             cui->setObjectName("jud");
@@ -93,7 +93,6 @@ class RefusedExit : public ControlsFixture,
             cui->ListHeight = 20;
         }
         cui->NoValueNoExit = true;
-        cui->SetDialogs(&dialogs);
         next = makeTarget(bound, 300);
         far = new QLineEdit(window.get());
         far->setGeometry(450, 10, 100, 20);

@@ -62,13 +62,12 @@ const ControlCase kControls[] = {
      [](QWidget*) {}},
     {"TODBAutoCompletitionEditWriting",
      [](ControlsFixture&, QWidget* window, int& exits, ui::Dialogs& dialogs) {
-         auto* e = new controls::TODBAutoCompletitionEdit(window);
+         auto* e = new controls::TODBAutoCompletitionEdit(dialogs, window);
          e->SetListField("denumire");
          e->SetKeyField("codjudet");
          e->SetDataField("codjudet");
          e->ReadOnly = true;
          e->NoValueNoExit = true;
-         e->SetDialogs(&dialogs);
          e->OnExit = [&exits](QWidget*) { ++exits; };
          return Control{e, "codjudet", "40"};
      },
@@ -78,11 +77,10 @@ const ControlCase kControls[] = {
      }},
     {"TODBAutoCompletitionEditRefusing",
      [](ControlsFixture&, QWidget* window, int& exits, ui::Dialogs& dialogs) {
-         auto* e = new controls::TODBAutoCompletitionEdit(window);
+         auto* e = new controls::TODBAutoCompletitionEdit(dialogs, window);
          e->SetListField("cui");
          e->SetKeyField("id");
          e->NoValueNoExit = true;
-         e->SetDialogs(&dialogs);
          e->OnExit = [&exits](QWidget*) { ++exits; };
          return Control{e, "", "", true};
      },

@@ -26,7 +26,7 @@ class TODBAutoCompletitionEditTest : public ControlsFixture {
         before->setObjectName("before");
         before->setGeometry(10, 10, 120, 20);
 
-        cui = new TODBAutoCompletitionEdit(window.get());
+        cui = new TODBAutoCompletitionEdit(dialogs, window.get());
         cui->setObjectName("cui");
         cui->setGeometry(150, 10, 120, 20);
         cui->SetListSource(&dm->sFirme);
@@ -34,9 +34,8 @@ class TODBAutoCompletitionEditTest : public ControlsFixture {
         cui->SetKeyField("id");
         cui->ListHeight = 20;
         cui->NoValueNoExit = true;
-        cui->SetDialogs(&dialogs);
 
-        jud = new TODBAutoCompletitionEdit(window.get());
+        jud = new TODBAutoCompletitionEdit(dialogs, window.get());
         jud->setObjectName("jud");
         jud->setGeometry(150, 100, 200, 20);
         jud->SetListSource(&dm->sJudete);
@@ -47,7 +46,6 @@ class TODBAutoCompletitionEditTest : public ControlsFixture {
         jud->ReadOnly = true;
         jud->NoValueNoExit = true;
         jud->SetCharCase(ui::CharCase::Upper);
-        jud->SetDialogs(&dialogs);
 
         after = new QLineEdit(window.get());
         after->setObjectName("after");

@@ -63,7 +63,7 @@ class SelDisck : public ::testing::Test {
     ui::ScriptedDialogs boxes;
     testsupport::TempDir stick, card;
     std::string stickRoot = stick.path().string() + "/";
-    std::unique_ptr<TfSelDisck> dlg = std::make_unique<TfSelDisck>(probe, nullptr, &boxes);
+    std::unique_ptr<TfSelDisck> dlg = std::make_unique<TfSelDisck>(probe, boxes);
 
     void SetUp() override {
         probe.now = {{stickRoot, DriveKind::Removable}, {card.path().string() + "/", DriveKind::Removable}};
@@ -102,7 +102,7 @@ TEST_F(SelDisck, Layout) {
 
 TEST_F(SelDisck, ScanAddsAndRemovesDrives) {
     FakeProbe p;
-    TfSelDisck d(p, nullptr, &boxes);
+    TfSelDisck d(p, boxes);
     EXPECT_TRUE(d.emptyHint->isVisibleTo(&d)) << "an empty list says why";
     p.now = {{"/media/a/STICK/", DriveKind::Removable},
              {"/media/a/CD/", DriveKind::Optical},
@@ -137,7 +137,7 @@ TEST_F(SelDisck, ScanAddsAndRemovesDrives) {
 TEST_F(SelDisck, ScanRunsFromConstructionWhileHidden) {
     FakeProbe p;
     p.now = {{"/media/a/STICK/", DriveKind::Removable}};
-    TfSelDisck d(p, nullptr, &boxes);
+    TfSelDisck d(p, boxes);
     EXPECT_FALSE(d.isVisible());
     EXPECT_TRUE(d.Timer1->isActive());
     QTRY_COMPARE_WITH_TIMEOUT(d.lv->count(), 1, 2000);
@@ -255,16 +255,16 @@ TEST(GenerareDischeta, HandsTheLineToTheChooser) {
     FakeProbe probe;
     probe.now = {{stick.path().string() + "/", DriveKind::Removable}};
     ui::ScriptedDialogs boxes;
-    TfSelDisck dlg(probe);
+    TfSelDisck dlg(probe, boxes);
     dlg.Timer1Timer();
     boxes.expectModal([](QDialog& d) { QTest::keyClick(static_cast<TfSelDisck&>(d).lv, Qt::Key_Return); },
                       "fSelDisck");
-    itmexport::generateExportDiskette(dm.qryFirme, dlg, boxes);
+    itmexport::generateExportDiskette(dm.qryFirme, dlg);
     boxes.verify();
     EXPECT_EQ(dlg.codFiscal, "19");
     EXPECT_TRUE(dlg.linieExport.starts_with("19,1,\"ALFA\",1,")) << dlg.linieExport;
     EXPECT_EQ(slurp(stick.path() / "itmdi.txt"), dlg.linieExport + "\r\n");
-    EXPECT_EQ(dlg.dialogsOverride(), nullptr) << "the boxes of the showing are given back";
+    EXPECT_EQ(&dlg.dialogs(), &boxes) << "the chooser keeps the boxes it was made with";
 }
 
 TEST(GenerareDischeta, NothingWithoutARow) {
@@ -272,8 +272,8 @@ TEST(GenerareDischeta, NothingWithoutARow) {
     store::Tdm dm(db.path);
     FakeProbe probe;
     ui::ScriptedDialogs boxes;
-    TfSelDisck dlg(probe);
-    itmexport::generateExportDiskette(dm.qryFirme, dlg, boxes);
+    TfSelDisck dlg(probe, boxes);
+    itmexport::generateExportDiskette(dm.qryFirme, dlg);
     EXPECT_TRUE(boxes.shown().empty());
     EXPECT_TRUE(dlg.linieExport.empty());
 }
@@ -286,12 +286,12 @@ TEST(GenerareDischeta, RefusedCharacterShowsAMessageAndNoChooser) {
     store::Tdm dm(db.path);
     FakeProbe probe;
     ui::ScriptedDialogs boxes;
-    TfSelDisck dlg(probe);
+    TfSelDisck dlg(probe, boxes);
     boxes.expectMessage(
         QString::fromUtf8("Caracterul \"\xC3\x91\" (U+00D1) din campul loc nu poate fi scris in "
                           "fisierul itmdi.txt (codificarea Windows-1250). Corectati datele si "
                           "reluati exportul."));
-    itmexport::generateExportDiskette(dm.qryFirme, dlg, boxes);
+    itmexport::generateExportDiskette(dm.qryFirme, dlg);
     boxes.verify();
     EXPECT_TRUE(dlg.linieExport.empty());
 }

@@ -18,6 +18,7 @@
 #include "framework/report/PdfOutput.h"
 #include "framework/report/Preview.h"
 #include "framework/report/TextLayout.h"
+#include "framework/ui/QtDialogs.h"
 
 namespace {
 
@@ -174,7 +175,8 @@ TEST(Preview, PrintsThePagesOnThePrinterAndOpensModally) {
         EXPECT_TRUE(texts.contains("Tiparire")) << texts.join(", ").toStdString();
         dialog->reject();
     });
-    report::execPreview({page}, nullptr, "Proba");
+    ui::QtDialogs boxes;  // the program's own: the preview really opens, modally
+    report::execPreview({page}, nullptr, "Proba", boxes);
     EXPECT_TRUE(shown);
 }
 

@@ -135,8 +135,7 @@ TEST_F(BadTemplates, RefusedWithFileAndLineOrStoppedWithTheMessage) {
         const std::string file = writeFile("sablon.xml", c.xml);
         const QString pdf = QString::fromStdString(db.dir.file(std::string(c.name) + ".pdf"));
         ui::ScriptedDialogs dialogs;
-        TFacturieru printer;
-        printer.setDialogs(&dialogs);
+        TFacturieru printer(dialogs);
         printer.DataModule = &dataModule();
         printer.XMLDataFile = QString::fromStdString(file);
         if (c.line >= 0) {
@@ -173,7 +172,8 @@ TEST_F(BadTemplates, ADocumentTypeWithoutDefinitionsOfItsOwnIsRead) {
 }
 
 TEST_F(BadTemplates, AMissingFileIsNamed) {
-    TFacturieru printer;
+    ui::ScriptedDialogs dialogs;
+    TFacturieru printer(dialogs);
     printer.XMLDataFile = QString::fromStdString(db.dir.file("nu-exista.xml"));
     try {
         printer.Print(QString::fromStdString(db.dir.file("out.pdf")));

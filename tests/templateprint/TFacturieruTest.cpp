@@ -18,9 +18,8 @@ using templateprint::TFacturieru;
 class Facturieru : public testsupport::TemplateFixture {
   protected:
     ui::ScriptedDialogs dialogs;
-    TFacturieru printer;
+    TFacturieru printer{dialogs};
     void SetUp() override {
-        printer.setDialogs(&dialogs);
         printer.DataModule = &dataModule();
     }
     QString pdf() const { return QString::fromStdString(db.dir.file("out.pdf")); }
@@ -33,7 +32,7 @@ class Facturieru : public testsupport::TemplateFixture {
 
 TEST_F(Facturieru, StartsEmpty) {
     TFacturieru::DataSets().push_back({QStringLiteral("x"), nullptr});
-    TFacturieru f;
+    TFacturieru f(dialogs);
     EXPECT_FALSE(f.ShowPrinterDialog);
     EXPECT_TRUE(f.XMLDataFile.isEmpty());
     EXPECT_EQ(f.DataModule, nullptr);

@@ -18,12 +18,11 @@ using testsupport::document;
 class DeclarationData : public testsupport::TemplateFixture {
   protected:
     ui::ScriptedDialogs dialogs;
-    templateprint::TFacturieru printer;
+    templateprint::TFacturieru printer{dialogs};
     std::unique_ptr<templateprint::TDataModule> makeDataModule() override {
         return cli::declarationDataModule(db.path);
     }
     void SetUp() override {
-        printer.setDialogs(&dialogs);
         printer.DataModule = &dataModule();
     }
     QString pdf() const { return QString::fromStdString(db.dir.file("out.pdf")); }

@@ -67,11 +67,10 @@ int cmdTemplate(const Args& arguments, std::ostream& out, std::ostream& err) {
         dbPath, err, [](const std::string& path) { return declarationDataModule(path); });
     if (!module) return kCannotOpenStatus;
     ConsoleDialogs dialogs(err);
-    templateprint::TFacturieru printer;
+    templateprint::TFacturieru printer(dialogs);
     printer.XMLDataFile = QString::fromStdString(file);
     printer.DataModule = module.get();
     printer.keepPages = false;
-    printer.setDialogs(&dialogs);
     try {
         printer.Print(QString::fromStdString(pdf));
     } catch (const templateprint::TemplateError& e) {
