@@ -55,7 +55,9 @@ void translateActions(QPrintPreviewDialog& dialog) {
     }
 }
 
-void setUp(QPrinter& printer, const std::vector<Page>& pages) {
+}  // namespace
+
+void setUpPrinter(QPrinter& printer, const std::vector<Page>& pages) {
     printer.setFullPage(true);
     const QSizeF size = pages.empty() ? QSizeF(210, 297) : pages.front().sizeMm;
     printer.setPageLayout(
@@ -65,22 +67,21 @@ void setUp(QPrinter& printer, const std::vector<Page>& pages) {
     printer.setPrintRange(QPrinter::AllPages);
 }
 
-}  // namespace
-
-void printPages(const std::vector<Page>& pages, QPrinter& printer) {
+bool printPages(const std::vector<Page>& pages, QPrinter& printer) {
     printer.setFullPage(true);
     QPainter painter(&printer);
-    if (!painter.isActive()) return;
+    if (!painter.isActive()) return false;
     const double dpi = printer.resolution();
     for (std::size_t i = 0; i < pages.size(); ++i) {
-        if (i > 0) printer.newPage();
+        if (i > 0 && !printer.newPage()) return false;
         paintPage(painter, pages[i], dpi, dpi);
     }
+    return painter.end();
 }
 
 void execPreview(const std::vector<Page>& pages, QWidget* parent, const QString& title, ui::Dialogs& dialogs) {
     QPrinter printer(QPrinter::HighResolution);
-    setUp(printer, pages);
+    setUpPrinter(printer, pages);
     printer.setDocName(title);
     QPrintPreviewDialog dialog(&printer, parent);
     dialog.setWindowTitle(title);

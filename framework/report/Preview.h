@@ -22,8 +22,13 @@ namespace report {
 // them.
 void execPreview(const std::vector<Page>& pages, QWidget* parent, const QString& title, ui::Dialogs& dialogs);
 
-// Paints the pages on a printer that is already set up, one sheet each.
-void printPages(const std::vector<Page>& pages, QPrinter& printer);
+// The printer set up for the pages: full page on the first page's sheet (A4 when there is
+// none), portrait, no margins, one copy, no duplex, every page.
+void setUpPrinter(QPrinter& printer, const std::vector<Page>& pages);
+
+// Paints the pages on a printer that is already set up, one sheet each. False when the printer
+// could not be opened or a page could not be added.
+bool printPages(const std::vector<Page>& pages, QPrinter& printer);
 
 // The preview a caller shows; tests put a recording function in its place.
 using PreviewFunction = std::function<void(const std::vector<Page>&, QWidget*, const QString&)>;

@@ -70,7 +70,14 @@ TEST_F(CliPrint, FailuresHaveTheirExitStatusAndLeaveNoFile) {
     } cases[] = {
         {{"print", "999", "--pdf", "x.pdf"}, 1, "Codul fiscal 999 nu exista in baza de date.", "x.pdf"},
         {{"print", "100", "--pdf", "lipsa/x.pdf"}, 2, "Fisierul PDF lipsa/x.pdf nu poate fi scris", "lipsa"},
-        {{"print", "100"}, 2, "itmdecl-cli print: lipseste --pdf FISIER", "x.pdf"},
+        {{"print", "100"}, 2, "itmdecl-cli print: lipseste --pdf FISIER sau --printer IMPRIMANTA", "x.pdf"},
+        {{"print", "100", "--pdf", "x.pdf", "--printer", "q"},
+         2,
+         "itmdecl-cli print: --pdf si --printer nu pot fi date impreuna",
+         "x.pdf"},
+        {{"print", "100", "--printer"}, 2, "itmdecl-cli print: --printer cere o valoare", "x.pdf"},
+        // The code is looked up before the print server is asked anything.
+        {{"print", "999", "--printer", "q"}, 1, "Codul fiscal 999 nu exista in baza de date.", "x.pdf"},
         {{"print", "--pdf", "x.pdf"}, 2, "itmdecl-cli print: lipseste codul fiscal", "x.pdf"},
         {{"print", "100", "--pdf", "x.pdf", "--db", "nu-exista.itm"},
          2,
@@ -143,6 +150,9 @@ TEST_F(CliPrint, AnAmountThatIsNotAWholeNumberIsRefusedAndNothingIsWritten) {
     EXPECT_EQ(one.status, 1);
     EXPECT_EQ(one.err, message + "Declaratia nu a fost scrisa.\n");
     EXPECT_FALSE(fs::exists(file("d.pdf")));
+    const Outcome queue = cli({"print", "200", "--printer", "q"}, cwd);  // refused before any print server
+    EXPECT_EQ(queue.status, 1);
+    EXPECT_EQ(queue.err, message + "Declaratia nu a fost tiparita.\n");
     EXPECT_EQ(cli({"print", "100", "--pdf", "d.pdf"}, cwd).status, 0);  // the others still print
 
     for (const std::vector<std::string>& args :

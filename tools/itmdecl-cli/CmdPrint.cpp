@@ -1,6 +1,8 @@
 // itmdecl-cli print CODE --pdf FILE [--db PATH]
+// itmdecl-cli print CODE --printer QUEUE [--db PATH]
 // itmdecl-cli print-all --pdf-dir DIR [--one-file FILE] [--db PATH]
-// The printed declaration as PDF, through the very layouts the window previews.
+// The printed declaration as PDF or on a print queue, through the very layouts the window
+// previews.
 #include <unistd.h>
 
 #include <QString>
@@ -12,8 +14,10 @@
 #include "Options.h"
 #include "framework/db/Errors.h"
 #include "framework/report/PdfOutput.h"
+#include "framework/report/PrintQueue.h"
 #include "print/PdfExport.h"
 #include "print/Printout.h"
+#include "print/QueueOutput.h"
 #include "store/Amounts.h"
 #include "store/Tdm.h"
 
@@ -31,11 +35,13 @@ int cmdPrint(const Args& argsIn, std::ostream& out, std::ostream& err) {
     Args args = argsIn;
     const std::string dbPath = takeDbOption(args);
     const std::optional<std::string> pdf = takeOption(args, valueOption("--pdf"));
-    if (!pdf) throw UsageError{"lipseste --pdf FISIER"};
+    const std::optional<std::string> printer = takeOption(args, valueOption("--printer"));
+    if (!pdf && !printer) throw UsageError{"lipseste --pdf FISIER sau --printer IMPRIMANTA"};
+    if (pdf && printer) throw UsageError{"--pdf si --printer nu pot fi date impreuna"};
     if (args.empty()) throw UsageError{"lipseste codul fiscal"};
     if (args.size() > 1) throw UsageError{"argument necunoscut: " + args[1]};
     const std::string code = args.front();
-    refuseOutputOverInput(*pdf, {{dbPath, "baza de date"}});
+    if (pdf) refuseOutputOverInput(*pdf, {{dbPath, "baza de date"}});
 
     ensureGuiApplication();
     const std::unique_ptr<store::Tdm> tdm = openDatabase(dbPath, err);
@@ -43,18 +49,26 @@ int cmdPrint(const Args& argsIn, std::ostream& out, std::ostream& err) {
     store::Tdm& dm = *tdm;
     itmprint::Reports reports(dm);
     try {
-        if (!itmprint::declarationPdf(dm.qryFirme, reports, q(code), q(*pdf))) {
+        const bool found = pdf ? itmprint::declarationPdf(dm.qryFirme, reports, q(code), q(*pdf))
+                               : itmprint::declarationToQueue(dm.qryFirme, reports, q(code), q(*printer));
+        if (!found) {
             err << "Codul fiscal " << code << " nu exista in baza de date.\n";
             return 1;
         }
     } catch (const report::OutputError& e) {
         err << e.what() << "\n";
         return 2;
+    } catch (const report::QueueError& e) {
+        err << e.what() << "\n";
+        return 2;
     } catch (const store::AmountError& e) {
-        err << e.what() << "\nDeclaratia nu a fost scrisa.\n";
+        err << e.what() << (pdf ? "\nDeclaratia nu a fost scrisa.\n" : "\nDeclaratia nu a fost tiparita.\n");
         return 1;
     }
-    out << "Declaratia " << code << " a fost scrisa in " << *pdf << ".\n";
+    if (pdf)
+        out << "Declaratia " << code << " a fost scrisa in " << *pdf << ".\n";
+    else
+        out << "Declaratia " << code << " a fost trimisa la imprimanta " << *printer << ".\n";
     return 0;
 }
 
