@@ -24,6 +24,7 @@
 #include "framework/sys/DesktopOpen.h"
 #include "framework/sys/JpegImage.h"
 #include "framework/ui/Dialogs.h"
+#include "framework/ui/FlagGuard.h"
 #include "framework/ui/FocusColors.h"
 #include "framework/ui/Guard.h"
 #include "framework/ui/TDBCheckBox.h"
@@ -591,11 +592,7 @@ void TDecl::Button2Click() {
 }
 
 void TDecl::abandonEditing(bool cancelFirst) {
-    abandoning_ = true;
-    struct Reset {
-        bool& flag;
-        ~Reset() { flag = false; }
-    } reset{abandoning_};
+    const ui::FlagGuard abandoning(abandoning_);
     deferred_.clear();
     // The typed text is being dropped: nothing to write or check on the way out.
     if (auto* edit = qobject_cast<ui::TDBEdit*>(QApplication::focusWidget())) edit->reset();
@@ -609,11 +606,7 @@ void TDecl::abandonEditing(bool cancelFirst) {
 }
 
 void TDecl::backToCodeEntry() {
-    abandoning_ = true;
-    struct Reset {
-        bool& flag;
-        ~Reset() { flag = false; }
-    } reset{abandoning_};
+    const ui::FlagGuard abandoning(abandoning_);
     deferred_.clear();
     data().qryFirme.cancel();
     cui->setEnabled(true);

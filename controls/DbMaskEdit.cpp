@@ -3,7 +3,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 
-#include "controls/FlagGuard.h"
+#include "framework/ui/FlagGuard.h"
 #include "controls/LookupCore.h"
 #include "framework/db/Field.h"
 #include "framework/db/RecordSet.h"
@@ -73,7 +73,7 @@ void DbMaskEdit::showListText() {
 
 void DbMaskEdit::DataChange() {
     if (FUpdating || !FDataLink.dataSource()) return;
-    FlagGuard guard(FUpdating);
+    ui::FlagGuard guard(FUpdating);
     const db::Field* bound = FDataLink.field();
     if (!bound) {
         setText(QString());
@@ -94,13 +94,13 @@ void DbMaskEdit::DataChange() {
 
 void DbMaskEdit::ListChange() {
     if (FUpdating || !FListLink.dataSource() || FListChangeBlocked) return;
-    FlagGuard guard(FUpdating);
+    ui::FlagGuard guard(FUpdating);
     showListText();
 }
 
 void DbMaskEdit::Change() {
     if (!FUpdating && entered_) {
-        FlagGuard guard(FUpdating);
+        ui::FlagGuard guard(FUpdating);
         FListChangeBlocked = true;
         const QString typed = text();
         db::RecordSet* rs = listBoxRecordSet();
@@ -132,7 +132,7 @@ void DbMaskEdit::writeKey() {
 }
 
 void DbMaskEdit::puneListField() {
-    FlagGuard guard(FUpdating);
+    ui::FlagGuard guard(FUpdating);
     db::RecordSet* rs = listBoxRecordSet();
     if (!rs || !rs->active()) return;
     setText(QString::fromStdString(rs->fieldByName(FDataLookupListBox->shownListField()).asString()));

@@ -6,7 +6,7 @@
 #include <QWindow>
 #include <utility>
 
-#include "controls/FlagGuard.h"
+#include "framework/ui/FlagGuard.h"
 #include "controls/FocusRefusal.h"
 #include "controls/LookupCore.h"
 #include "framework/db/Field.h"
@@ -84,7 +84,7 @@ bool TODBAutoCompletitionEdit::IsInListSource() {
 void TODBAutoCompletitionEdit::Change() {
     const QString before = std::exchange(lastText_, text());
     if (FUpdating) return;
-    FlagGuard guard(FUpdating);
+    ui::FlagGuard guard(FUpdating);
     const bool wasNotInList = FNotInList;
     FNotInList = true;
     const QString typed = text();
@@ -118,7 +118,7 @@ void TODBAutoCompletitionEdit::DataUpdateChange() {
     if (FUpdating || !FDataLink.active() || !FDataLink.dataSource() || GetDataField().empty() ||
         FKeyField.empty() || hasEditFocus())
         return;
-    FlagGuard guard(FUpdating);
+    ui::FlagGuard guard(FUpdating);
     FNotInList = false;
     const db::Field* bound = FDataLink.field();
     if (bound && FListLink.active() && FListLink.dataSource()) {
@@ -139,7 +139,7 @@ void TODBAutoCompletitionEdit::ListUpdateChange() {
     if (FUpdating || !FListLink.active() || !FListLink.dataSource() || GetListField().empty() ||
         !FListFocused)
         return;
-    FlagGuard guard(FUpdating);
+    ui::FlagGuard guard(FUpdating);
     FNotInList = false;
     if (const db::Field* f = FListLink.field()) {
         setText(QString::fromStdString(f->asString()));

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "controls/FlagGuard.h"
+#include "framework/ui/FlagGuard.h"
 #include "controls/LineList.h"
 #include "framework/db/Field.h"
 #include "framework/db/RecordSet.h"
@@ -36,7 +36,7 @@ TODBListBox::~TODBListBox() {
 
 void TODBListBox::SetListSource(db::DataSource* source) {
     {
-        FlagGuard g(FUpdating);  // filled below or by SetListField, not twice
+        ui::FlagGuard g(FUpdating);  // filled below or by SetListField, not twice
         FListLink.setDataSource(source);
     }
     lines_->clear();
@@ -44,7 +44,7 @@ void TODBListBox::SetListSource(db::DataSource* source) {
 
 void TODBListBox::SetListField(const std::string& name) {
     {
-        FlagGuard g(FUpdating);
+        ui::FlagGuard g(FUpdating);
         FListLink.setFieldName(name);
     }
     lines_->clear();
@@ -80,7 +80,7 @@ int TODBListBox::ItemIndex() const {
 }
 
 void TODBListBox::SetItemIndex(int index) {
-    FlagGuard g(settingIndex_);
+    ui::FlagGuard g(settingIndex_);
     if (index < 0 || index >= count()) {
         selectionModel()->clear();
     } else {
@@ -95,7 +95,7 @@ void TODBListBox::ListUpdateChange() {
     db::RecordSet& rs = *FListLink.recordSet();
     // While a record is edited or inserted the list does not follow.
     if (rs.state() != db::DataSetState::Browse) return;
-    FlagGuard g(FUpdating);
+    ui::FlagGuard g(FUpdating);
     if (rs.recordCount() == count()) {
         SetItemIndex(rs.recNo() - 1);
         return;
@@ -108,7 +108,7 @@ void TODBListBox::rebuild(db::RecordSet& rs) {
     if (rs.recNo() <= 0 && n > 0) rs.setRecNo(1);
     const int p = rs.recNo() - 1;
     {
-        FlagGuard g(settingIndex_);
+        ui::FlagGuard g(settingIndex_);
         lines_->clear();
     }
     if (n == 0) return;
@@ -129,7 +129,7 @@ void TODBListBox::rebuild(db::RecordSet& rs) {
     }
     rs.enableControls();
     {
-        FlagGuard g(settingIndex_);
+        ui::FlagGuard g(settingIndex_);
         lines_->setLines(std::move(lines));
     }
     rs.setRecNo(p + 1);
@@ -146,14 +146,14 @@ bool TODBListBox::canPick() const {
 }
 
 void TODBListBox::moveToSelectedLine() {
-    FlagGuard g(FUpdating);
+    ui::FlagGuard g(FUpdating);
     const int index = ItemIndex();
     if (index >= 0) FListLink.recordSet()->setRecNo(index + 1);
 }
 
 void TODBListBox::GotoIndex(int index) {
     if (index < 0 || FUpdating || !FListLink.active()) return;
-    FlagGuard g(FUpdating);
+    ui::FlagGuard g(FUpdating);
     FListLink.recordSet()->setRecNo(index + 1);
     SetItemIndex(index);
 }

@@ -21,6 +21,7 @@
 #include "export/ExportFile.h"
 #include "framework/sys/DriveProbe.h"
 #include "framework/ui/Dialogs.h"
+#include "framework/ui/FlagGuard.h"
 #include "framework/ui/Guard.h"
 
 namespace itmexport {
@@ -153,11 +154,7 @@ void TfSelDisck::Timer1Timer() {
 
 void TfSelDisck::lvDblClick() {
     if (saving_) return;
-    saving_ = true;
-    struct Reset {
-        bool& flag;
-        ~Reset() { flag = false; }
-    } reset{saving_};
+    const ui::FlagGuard saving(saving_);
 
     QCoreApplication::processEvents();
     // The target is taken before anything is read: a scan during the save does not change it.

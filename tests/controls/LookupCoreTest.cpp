@@ -8,7 +8,7 @@
 #include <string>
 
 #include "ControlsFixture.h"
-#include "controls/FlagGuard.h"
+#include "framework/ui/FlagGuard.h"
 #include "controls/LookupCore.h"
 #include "framework/db/Errors.h"
 #include "framework/db/Field.h"
@@ -154,15 +154,15 @@ TEST(LookupCore, ARefusedKeystrokeIsTakenBackWhereItWasTyped) {
 TEST(FlagGuard, GivesTheFlagBackItsPreviousValueOnEveryWayOut) {
     bool flag = false;
     {
-        controls::FlagGuard outer(flag);
+        ui::FlagGuard outer(flag);
         EXPECT_TRUE(flag);
         {
-            controls::FlagGuard inner(flag);
+            ui::FlagGuard inner(flag);
             EXPECT_TRUE(flag);
         }
         EXPECT_TRUE(flag) << "an inner guard leaves the outer caller's flag set";
         try {
-            controls::FlagGuard thrown(flag);
+            ui::FlagGuard thrown(flag);
             throw std::runtime_error("database is locked");
         } catch (const std::runtime_error&) {
         }

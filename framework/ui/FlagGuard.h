@@ -5,7 +5,7 @@
 
 #include <utility>
 
-namespace controls {
+namespace ui {
 
 class FlagGuard {
   public:
@@ -19,4 +19,4 @@ class FlagGuard {
     bool previous_;
 };
 
-}  // namespace controls
+}  // namespace ui
