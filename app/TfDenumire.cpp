@@ -64,6 +64,25 @@ void layOut(QGroupBox* group, const std::array<QRadioButton*, N>& buttons, int c
     }
 }
 
+// A radio group of the composer: its frame named `name`, one button per caption (named
+// name0, name1, ...) in a button group numbered from 0, laid out in `columns` columns.
+template <std::size_t N>
+QGroupBox* radioGroup(QWidget* owner, const char* name, const QString& title, const QRect& geometry,
+                      const char* const (&captions)[N], std::array<QRadioButton*, N>& buttons,
+                      QButtonGroup*& group, int columns) {
+    auto* box = new QGroupBox(title, owner);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setGeometry(geometry);
+    group = new QButtonGroup(owner);
+    for (std::size_t i = 0; i < N; ++i) {
+        buttons[i] = new QRadioButton(QString::fromUtf8(captions[i]), box);
+        buttons[i]->setObjectName(QStringLiteral("%1%2").arg(QString::fromLatin1(name)).arg(i));
+        group->addButton(buttons[i], static_cast<int>(i));
+    }
+    layOut(box, buttons, columns);
+    return box;
+}
+
 }  // namespace
 
 TfDenumire::TfDenumire(store::Tdm& dm, QWidget* parent) : QDialog(parent), dm_(dm) {
@@ -82,16 +101,8 @@ TfDenumire::TfDenumire(store::Tdm& dm, QWidget* parent) : QDialog(parent), dm_(d
     edge->setFrameStyle(QFrame::Box | QFrame::Plain);
     edge->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    rgp = new QGroupBox(QStringLiteral("[ Prefix ( Forma de organizare) ]"), this);
-    rgp->setObjectName(QStringLiteral("rgp"));
-    rgp->setGeometry(8, 8, 305, 121);
-    prefixGroup_ = new QButtonGroup(this);
-    for (int i = 0; i < kPrefixItems; ++i) {
-        prefixButtons[i] = new QRadioButton(QString::fromUtf8(kPrefixCaptions[i]), rgp);
-        prefixButtons[i]->setObjectName(QStringLiteral("rgp%1").arg(i));
-        prefixGroup_->addButton(prefixButtons[i], i);
-    }
-    layOut(rgp, prefixButtons, 2);
+    rgp = radioGroup(this, "rgp", QStringLiteral("[ Prefix ( Forma de organizare) ]"), {8, 8, 305, 121},
+                     kPrefixCaptions, prefixButtons, prefixGroup_, 2);
 
     Label1 = new QLabel(QStringLiteral("[ Denumire organizatie (fara prefix/sufix) ]"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -117,16 +128,8 @@ TfDenumire::TfDenumire(store::Tdm& dm, QWidget* parent) : QDialog(parent), dm_(d
     den->setDataField("denumire");
     den->onKeyDown = [this](QKeyEvent* k) { ui::guarded([&] { denKeyDown(k); }); };
 
-    rgs = new QGroupBox(QStringLiteral("[ Sufix (Tipuri de societati comerciale) ]"), this);
-    rgs->setObjectName(QStringLiteral("rgs"));
-    rgs->setGeometry(7, 185, 305, 112);
-    sufixGroup_ = new QButtonGroup(this);
-    for (int i = 0; i < kSufixItems; ++i) {
-        sufixButtons[i] = new QRadioButton(QString::fromUtf8(kSufixCaptions[i]), rgs);
-        sufixButtons[i]->setObjectName(QStringLiteral("rgs%1").arg(i));
-        sufixGroup_->addButton(sufixButtons[i], i);
-    }
-    layOut(rgs, sufixButtons, 1);
+    rgs = radioGroup(this, "rgs", QStringLiteral("[ Sufix (Tipuri de societati comerciale) ]"), {7, 185, 305, 112},
+                     kSufixCaptions, sufixButtons, sufixGroup_, 1);
 
     QWidget::setTabOrder(prefixButtons[0], den);
     QWidget::setTabOrder(den, sufixButtons[0]);
