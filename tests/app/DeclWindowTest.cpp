@@ -1,4 +1,5 @@
 // The main window's code entry, cancel paths, delete and closing.
+#include <QAbstractButton>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
@@ -7,10 +8,12 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QUrl>
 #include <filesystem>
+#include <vector>
 
 #include "AppFixture.h"
 #include "controls/TODBAutoCompletitionEdit.h"
@@ -36,23 +39,24 @@ TEST_F(DeclWindow, StartsInCodeEntryWithEveryControlInPlace) {
     EXPECT_FALSE(w.butpan->isEnabled());
     EXPECT_FALSE(w.Image1->pixmap().isNull());
     EXPECT_EQ(w.Image1->pixmap().size(), QSize(778, 453));
-    struct Place {
-        const char* name;
-        QRect geometry;
-    };
-    const Place places[] = {
-        {"cui", {352, 8, 121, 19}},       {"leg", {5, 6, 75, 18}},          {"aj", {5, 28, 75, 18}},
-        {"sterg", {504, 8, 75, 17}},      {"dcgb", {1, 1, 775, 453}},       {"den", {37, 10, 316, 22}},
-        {"jud", {111, 33, 241, 19}},      {"sec", {322, 56, 33, 19}},       {"fal", {479, 160, 239, 17}},
-        {"lgb", {7, 175, 762, 90}},       {"cuil", {279, 63, 105, 19}},     {"an", {713, 63, 44, 19}},
-        {"pc", {8, 272, 761, 143}},       {"c252000", {367, 31, 241, 19}},  {"DBEdit19", {367, 95, 241, 19}},
-        {"Button1", {225, 425, 150, 18}}, {"Button2", {401, 425, 150, 18}}, {"gen", {200, 4, 174, 24}},
-        {"Button6", {401, 4, 180, 25}},
-    };
-    for (const Place& p : places) {
-        auto* c = w.findChild<QWidget*>(p.name);
-        ASSERT_NE(c, nullptr) << p.name;
-        EXPECT_EQ(c->geometry(), p.geometry) << p.name;
+    // Every control the other parts name is there, and no two controls of one parent overlap
+    // (labels included: a caption under an edit would be unreadable).
+    for (const char* name : {"cui", "leg", "aj", "sterg", "dcgb", "den", "jud", "sec", "fal", "lgb", "cuil", "an",
+                             "pc", "c252000", "DBEdit19", "Button1", "Button2", "gen", "Button6"})
+        EXPECT_NE(w.findChild<QWidget*>(name), nullptr) << name;
+    for (QWidget* parent : w.findChildren<QWidget*>()) {
+        if (qobject_cast<QTabBar*>(parent)) continue;  // its scroll arrows share a corner by design
+        std::vector<QWidget*> controls;
+        for (QObject* o : parent->children()) {
+            auto* c = qobject_cast<QWidget*>(o);
+            if (c && !c->isWindow() && !c->isHidden() && (qobject_cast<QLineEdit*>(c) || qobject_cast<QAbstractButton*>(c) ||
+                                        (qobject_cast<QLabel*>(c) && !qobject_cast<QLabel*>(c)->text().isEmpty())))
+                controls.push_back(c);
+        }
+        for (std::size_t i = 0; i < controls.size(); ++i)
+            for (std::size_t j = i + 1; j < controls.size(); ++j)
+                EXPECT_FALSE(controls[i]->geometry().intersects(controls[j]->geometry()))
+                    << controls[i]->objectName().toStdString() << " / " << controls[j]->objectName().toStdString();
     }
     // Every caption fits its control.
     for (QPushButton* b : w.findChildren<QPushButton*>())

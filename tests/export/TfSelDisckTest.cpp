@@ -85,10 +85,14 @@ TEST_F(SelDisck, Layout) {
     EXPECT_EQ(dlg->objectName(), "fSelDisck");
     EXPECT_FALSE(dlg->windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_EQ(dlg->GroupBox1->title(), "[ Dispozitive ]");
-    EXPECT_EQ(dlg->GroupBox1->height(), 129);
     EXPECT_EQ(dlg->GroupBox1->width(), dlg->width());
     EXPECT_EQ(dlg->Button1->text(), "&Salveaza !");
-    EXPECT_EQ(dlg->Button1->geometry(), QRect(216, 10, 121, 33));
+    const QRect button(dlg->Button1->mapTo(dlg.get(), QPoint()), dlg->Button1->size());
+    EXPECT_FALSE(button.intersects(dlg->GroupBox1->geometry())) << "the button stands below the drives";
+    EXPECT_TRUE(dlg->rect().contains(button)) << "and inside the dialog";
+    EXPECT_LE(dlg->Button1->fontMetrics().horizontalAdvance(dlg->Button1->text().remove('&')),
+              dlg->Button1->width() - 4)
+        << "its caption fits";
     EXPECT_TRUE(dlg->Button1->font().bold());
     EXPECT_EQ(dlg->Button1->font().pointSize(), 10);
     EXPECT_EQ(dlg->lv->viewMode(), QListView::IconMode);

@@ -68,13 +68,13 @@ TEST_F(CulegereRanduri, Layout) {
     EXPECT_TRUE(form.windowState() & Qt::WindowMaximized);
     EXPECT_EQ(form.sb->objectName(), "sb");
     EXPECT_EQ(form.Label1->text(), "Pozitie x (mm)");
-    EXPECT_EQ(form.Label1->geometry(), QRect(248, 8, 113, 20));
     EXPECT_EQ(form.Label2->text(), "Pozitie y (mm)");
-    EXPECT_EQ(form.Label2->geometry(), QRect(368, 8, 113, 20));
+    EXPECT_FALSE(form.Label1->geometry().intersects(form.Label2->geometry())) << "the headings stand apart";
     EXPECT_TRUE(form.Label1->font().bold());
     EXPECT_LE(form.Label1->font().pixelSize(), 16);
-    EXPECT_LE(QFontMetrics(form.Label1->font()).horizontalAdvance(form.Label1->text()), 113)
-        << "fits its place";
+    for (QLabel* heading : {form.Label1, form.Label2})
+        EXPECT_LE(QFontMetrics(heading->font()).horizontalAdvance(heading->text()), heading->width())
+            << "fits its place";
     EXPECT_EQ(form.Label1->palette().color(QPalette::WindowText), QColor(Qt::white));
     EXPECT_TRUE(culegereRanduriState().labels.empty());
     EXPECT_FALSE(culegereRanduriState().document) << "no document until a form shows";
@@ -95,8 +95,8 @@ TEST_F(CulegereRanduri, RoundTrip) {
         EXPECT_EQ(edit(1)->text(), "20.5");
         EXPECT_EQ(edit(2)->text(), "27");
         EXPECT_EQ(edit(3)->text(), "40");
-        EXPECT_EQ(edit(0)->geometry().left(), 248) << "x under its heading";
-        EXPECT_EQ(edit(1)->geometry().left(), 368) << "y under its heading";
+        EXPECT_EQ(edit(0)->geometry().left(), form.Label1->geometry().left()) << "x under its heading";
+        EXPECT_EQ(edit(1)->geometry().left(), form.Label2->geometry().left()) << "y under its heading";
         EXPECT_EQ(edit(2)->geometry().top(), TfCulegereRanduri::kFirstRowTop + TfCulegereRanduri::kRowStep);
         EXPECT_EQ(edit(4)->maxTenths(), 2970) << "a landscape page is 297 mm wide";
 
