@@ -23,6 +23,7 @@
 #include "framework/db/RecordSet.h"
 #include "framework/sys/DesktopOpen.h"
 #include "framework/sys/JpegImage.h"
+#include "framework/ui/Accessibility.h"
 #include "framework/ui/Dialogs.h"
 #include "framework/ui/FlagGuard.h"
 #include "framework/ui/FocusColors.h"
@@ -46,9 +47,12 @@ bool isEsc(const QKeyEvent* k) {
     return k->key() == Qt::Key_Escape;
 }
 
-// A button's caption shows '&' as an accelerator; a name keeps its ampersands.
-QString captionText(const std::string& s) {
-    return QString::fromStdString(s).replace(u'&', QStringLiteral("&&"));
+// The name button shows the full name (a button's caption shows '&' as an accelerator; a name
+// keeps its ampersands); a screen reader hears the button as "Denumire" and the name as its
+// description.
+void showFullName(QPushButton* den, const QString& name) {
+    den->setText(QString(name).replace(u'&', QStringLiteral("&&")));
+    den->setAccessibleDescription(name);
 }
 
 void fillBackground(QWidget* w, const QColor& c) {
@@ -88,6 +92,7 @@ TDecl::TDecl(ui::Dialogs& dialogs, QWidget* parent)
                    Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(kWidth, kHeight);
     setFont(windowFont());
+    ui::installAccessibleTabBars();
 
     buildCodePanel();
     Panel2 = new QFrame(this);
@@ -153,10 +158,9 @@ ui::TDBEdit* TDecl::addEdit(QWidget* parent, const char* name, const char* colum
     if (upper) e->setCharCase(ui::CharCase::Upper);
     ui::setBaseColor(e, ui::whiteColor());
     if (label) {
-        if (labelPos.x() >= 0)
-            addLabel(parent, QString::fromUtf8(label), labelPos);
-        else
-            addLabelLeftOf(parent, QString::fromUtf8(label), geometry);
+        QLabel* caption = labelPos.x() >= 0 ? addLabel(parent, QString::fromUtf8(label), labelPos)
+                                            : addLabelLeftOf(parent, QString::fromUtf8(label), geometry);
+        ui::nameAfterLabel(caption, e);
     }
     return e;
 }
@@ -191,7 +195,7 @@ void TDecl::buildCodePanel() {
     lcuiLabel->setFont(bold);
     lcuiLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lcuiLabel->setGeometry(182, 8, 164, 19);
-    lcuiLabel->setBuddy(cui);
+    ui::nameAfterLabel(lcuiLabel, cui);
 
     sterg = new QPushButton(QStringLiteral("&Sterge"), pancui);
     sterg->setObjectName(QStringLiteral("sterg"));
@@ -237,8 +241,11 @@ void TDecl::buildDataGroup() {
     // Opaque over the picture, in the dialog colour rather than the panel's blue.
     fillBackground(dcgb, QApplication::palette().color(QPalette::Window));
 
+    dcgb->setAccessibleName(QStringLiteral("Datele declaratiei"));
+
     den = new QPushButton(QStringLiteral("Denumire"), dcgb);
     den->setObjectName(QStringLiteral("den"));
+    den->setAccessibleName(QStringLiteral("Denumire"));
     den->setGeometry(37, 10, 316, 22);
     den->setAutoDefault(true);
     connect(den, &QPushButton::clicked, this, ui::guard([this] { denClick(); }));
@@ -255,7 +262,7 @@ void TDecl::buildDataGroup() {
     jud->ReadOnly = true;
     jud->NoValueNoExit = true;
     ui::setBaseColor(jud, ui::whiteColor());
-    addLabelLeftOf(dcgb, QStringLiteral("Judet:"), jud->geometry());
+    ui::nameAfterLabel(addLabelLeftOf(dcgb, QStringLiteral("Judet:"), jud->geometry()), jud);
     hookField(jud);
     jud->OnExit = [this](QWidget* s) { ui::guarded([&] { judExit(s); }); };
 
@@ -284,6 +291,9 @@ void TDecl::buildDataGroup() {
     nrep = addEdit(dcgb, "nrep", "numerep", {476, 93, 236, 19}, "Nume");
     prep = addEdit(dcgb, "prep", "prenumerep", {476, 114, 236, 19}, "Prenume");
     frep = addEdit(dcgb, "frep", "funcrep", {476, 135, 236, 19}, "Functie");
+    // "Nume" alone would not say whose name.
+    for (ui::TDBEdit* e : {nrep, prep, frep})
+        e->setAccessibleName(e->accessibleName() + QStringLiteral(" reprezentant"));
     for (ui::TDBEdit* e : {loc, sec, str, snr, DBEdit1, DBEdit2, DBEdit6, DBEdit7, DBEdit8, DBEdit10,
                            DBEdit11, DBEdit9, nrep, prep, frep})
         hookField(e);
@@ -328,6 +338,7 @@ void TDecl::buildLiquidatorGroup() {
     lgb = new QGroupBox(QStringLiteral("[ Date lichidator ]"), dcgb);
     lgb->setObjectName(QStringLiteral("lgb"));
     lgb->setGeometry(7, 175, 762, 90);
+    lgb->setAccessibleName(ui::accessibleCaption(lgb->title()));
 
     denl = addEdit(lgb, "denl", "ldenumire", {68, 15, 220, 19}, "Denumire:", true, {4, 18});
     judl = new controls::TODBAutoCompletitionEdit(dialogs_, lgb);
@@ -338,7 +349,7 @@ void TDecl::buildLiquidatorGroup() {
     judl->NoValueNoExit = true;
     judl->ListHeight = 50;
     ui::setBaseColor(judl, ui::whiteColor());
-    addLabel(lgb, QStringLiteral("Judet:"), {292, 18});
+    ui::nameAfterLabel(addLabel(lgb, QStringLiteral("Judet:"), {292, 18}), judl);
     locl = addEdit(lgb, "locl", "lloc", {520, 15, 161, 19}, "Localitate:", true, {458, 18});
     lsec = addEdit(lgb, "lsec", "lsector", {733, 15, 25, 19}, "Sector:", true, {690, 18});
     lstr = addEdit(lgb, "lstr", "lstr", {68, 39, 149, 19}, "Strada:", true, {20, 42});
@@ -354,6 +365,17 @@ void TDecl::buildLiquidatorGroup() {
                  "Data intrarii in procedura de lichidare (zzllaaaa):", false, {389, 66});
     luna = addEdit(lgb, "luna", "lln", {689, 63, 23, 19}, nullptr, false);
     an = addEdit(lgb, "an", "lan", {713, 63, 44, 19}, nullptr, false);
+    // The captions are those of the organisation's own fields: the name says whose field it is.
+    QWidget* const ownCaptions[] = {denl,     judl,     locl,     lsec,     lstr, DBEdit44,
+                                    DBEdit47, DBEdit48, DBEdit49, DBEdit12, cuil};
+    for (QWidget* e : ownCaptions)
+        e->setAccessibleName(e->accessibleName() + QStringLiteral(" lichidator"));
+    DBEdit45->setAccessibleName(QStringLiteral("Bloc lichidator"));
+    DBEdit46->setAccessibleName(QStringLiteral("Scara lichidator"));
+    // One caption for the three parts of the date.
+    zi->setAccessibleName(QStringLiteral("Ziua intrarii in procedura de lichidare"));
+    luna->setAccessibleName(QStringLiteral("Luna intrarii in procedura de lichidare"));
+    an->setAccessibleName(QStringLiteral("Anul intrarii in procedura de lichidare"));
 
     hookField(judl);
     judl->OnExit = [this](QWidget* s) { ui::guarded([&] { judlExit(s); }); };
@@ -372,6 +394,7 @@ void TDecl::buildYearPages() {
     pc = new QTabWidget(dcgb);
     pc->setObjectName(QStringLiteral("pc"));
     pc->setGeometry(8, 272, 761, 143);
+    pc->setAccessibleName(QStringLiteral("Sume datorate pe ani"));
     QFont plainBold = font();
     plainBold.setBold(true);
     for (int s = 0; s < 7; ++s) {
@@ -379,6 +402,9 @@ void TDecl::buildYearPages() {
         sheet->setObjectName(QStringLiteral("ts%1").arg(s));
         ts[s] = sheet;
         const QString caption = QString::fromUtf8(kSheets[s].caption);
+        sheet->setAccessibleName(caption);
+        // Every sheet has the same four captions: the name says which year's amount it is.
+        const QString whose = s < 6 ? caption : QStringLiteral("- obligatii neachitate la 31 ianuarie 2006");
         auto* header = new QLabel(caption, sheet);
         header->setGeometry(0, 0, 757, 24);
         header->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -392,6 +418,7 @@ void TDecl::buildYearPages() {
         for (int i = 0; i < 4; ++i) {
             ui::TDBEdit* e = addEdit(sheet, kSheets[s].names[i], kSheets[s].columns[i], {367, ys[i], 241, 19},
                                      kAmountLabels[i]);
+            e->setAccessibleName(e->accessibleName() + u' ' + whose);
             e->setValidator(new AmountValidator(e));
             hookField(e);
             connect(e, &QLineEdit::textChanged, this,
@@ -478,7 +505,9 @@ void TDecl::attachData(store::Tdm& dm) {
     }
     fal->setDataSource(&dm.sFirme);
     fal->setDataField("faliment");
-    dm.onDenumireCompleta = [this](const std::string& name) { den->setText(captionText(name)); };
+    dm.onDenumireCompleta = [this](const std::string& name) {
+        showFullName(den, QString::fromStdString(name));
+    };
 }
 
 void TDecl::attachComposer(TfDenumire& composer) {
@@ -545,7 +574,7 @@ bool TDecl::locateCode(const QString& code) {
 }
 
 void TDecl::updateDenCaption() {
-    den->setText(captionText(data().denumireCompleta()));
+    showFullName(den, QString::fromStdString(data().denumireCompleta()));
 }
 
 void TDecl::cuiKeyDown(QWidget* sender, QKeyEvent* key) {
@@ -581,7 +610,7 @@ void TDecl::cuiKeyDown(QWidget* sender, QKeyEvent* key) {
     butpan->setEnabled(!inserting);
     pc->setCurrentIndex(0);
     if (inserting)
-        den->setText(QStringLiteral("Click pentru stabilire denumire"));
+        showFullName(den, QStringLiteral("Click pentru stabilire denumire"));
     else
         updateDenCaption();
 }

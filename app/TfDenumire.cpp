@@ -11,6 +11,7 @@
 #include "app/Widgets.h"
 #include "framework/db/Field.h"
 #include "framework/db/RecordSet.h"
+#include "framework/ui/Accessibility.h"
 #include "framework/ui/Guard.h"
 #include "framework/ui/TDBEdit.h"
 #include "store/Tdm.h"
@@ -103,6 +104,7 @@ TfDenumire::TfDenumire(store::Tdm& dm, QWidget* parent) : QDialog(parent), dm_(d
 
     rgp = radioGroup(this, "rgp", QStringLiteral("[ Prefix ( Forma de organizare) ]"), {8, 8, 305, 121},
                      kPrefixCaptions, prefixButtons, prefixGroup_, 2);
+    rgp->setAccessibleName(QStringLiteral("Prefix (forma de organizare)"));
 
     Label1 = new QLabel(QStringLiteral("[ Denumire organizatie (fara prefix/sufix) ]"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -127,9 +129,11 @@ TfDenumire::TfDenumire(store::Tdm& dm, QWidget* parent) : QDialog(parent), dm_(d
     den->setDataSource(&dm.sFirme);
     den->setDataField("denumire");
     den->onKeyDown = [this](QKeyEvent* k) { ui::guarded([&] { denKeyDown(k); }); };
+    ui::nameAfterLabel(Label1, den);
 
     rgs = radioGroup(this, "rgs", QStringLiteral("[ Sufix (Tipuri de societati comerciale) ]"), {7, 185, 305, 112},
                      kSufixCaptions, sufixButtons, sufixGroup_, 1);
+    rgs->setAccessibleName(QStringLiteral("Sufix (tipuri de societati comerciale)"));
 
     QWidget::setTabOrder(prefixButtons[0], den);
     QWidget::setTabOrder(den, sufixButtons[0]);

@@ -296,6 +296,7 @@ void TODBAutoCompletitionEdit::buildDropDown() {
     auto* box = new TODBListBox(p);
     box->setGeometry(x(), y() + height(), width(), ListHeight);
     box->setFocusPolicy(Qt::ClickFocus);  // never reached with Tab
+    box->setAccessibleName(accessibleName());  // the list of what this edit takes
     box->SetListSource(GetListSource());
     box->SetListField(GetListField());
     // ListHeight, in whole lines: a line cut in half under a scroll bar reads as noise.

@@ -8,6 +8,7 @@
 #include "controls/LineList.h"
 #include "framework/db/Field.h"
 #include "framework/db/RecordSet.h"
+#include "framework/ui/Accessibility.h"
 #include "framework/ui/Guard.h"
 
 namespace controls {
@@ -25,6 +26,9 @@ TODBListBox::TODBListBox(QWidget* parent) : QListView(parent), lines_(new LineLi
     setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // As a drop-down the list follows what is typed in its edit: its line must not tell a screen
+    // reader that it has the focus the edit has.
+    ui::currentItemOnlyWithFocus(this);
     FListLink.onDataChange = [this] { ListUpdateChange(); };
 }
 
@@ -76,7 +80,10 @@ QString TODBListBox::itemText(int index) const {
 
 int TODBListBox::ItemIndex() const {
     const QModelIndex current = selectionModel()->currentIndex();
-    return current.isValid() ? current.row() : -1;
+    if (current.isValid()) return current.row();
+    // Without the focus the list keeps its highlighted line as the selection only.
+    const QModelIndexList selected = selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? -1 : selected.front().row();
 }
 
 void TODBListBox::SetItemIndex(int index) {
