@@ -20,6 +20,7 @@
 
 #include "export/ExportFile.h"
 #include "framework/sys/DriveProbe.h"
+#include "framework/ui/Accessibility.h"
 #include "framework/ui/Dialogs.h"
 #include "framework/ui/FlagGuard.h"
 #include "framework/ui/Guard.h"
@@ -69,6 +70,7 @@ TfSelDisck::TfSelDisck(sys::DriveProbe& probe, ui::Dialogs& dialogs, QWidget* pa
     GroupBox1 = new QGroupBox(QStringLiteral("[ Dispozitive ]"), this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
     GroupBox1->setGeometry(0, 0, kClientWidth, kGroupHeight);
+    GroupBox1->setAccessibleName(ui::accessibleCaption(GroupBox1->title()));
 
     lv = new QListWidget(GroupBox1);
     lv->setObjectName(QStringLiteral("lv"));
@@ -86,6 +88,10 @@ TfSelDisck::TfSelDisck(sys::DriveProbe& probe, ui::Dialogs& dialogs, QWidget* pa
     lv->setUniformItemSizes(true);
     lv->setSelectionMode(QAbstractItemView::SingleSelection);
     lv->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lv->setAccessibleName(GroupBox1->accessibleName());
+    // The scan selects the drive just plugged in also while the save button has the focus; the
+    // drive must not then tell a screen reader that it has the focus.
+    ui::currentItemOnlyWithFocus(lv);
     // Said in the empty list, so that a user without a stick plugged in knows why
     // there is nothing to choose.
     emptyHint = new QLabel(QStringLiteral("Nu este conectat niciun dispozitiv amovibil.\n"

@@ -8,7 +8,19 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <ostream>
 #include <vector>
+
+// Readable failure messages: texts as text, not as the bytes of their characters.
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& list, std::ostream* os) {
+    *os << '{';
+    for (qsizetype i = 0; i < list.size(); ++i)
+        *os << (i ? ", " : "") << '"' << list[i].toStdString() << '"';
+    *os << '}';
+}
 
 namespace testsupport {
 
