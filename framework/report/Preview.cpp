@@ -14,7 +14,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
-#include <QToolBar>
 #include <QWidget>
 #include <algorithm>
 
@@ -23,45 +22,6 @@
 #include "framework/ui/Guard.h"
 
 namespace report {
-
-namespace {
-
-// Qt ships no Romanian translation of its print dialogs; the preview's commands we name here.
-struct ActionText {
-    const char* english;
-    const char* romanian;
-};
-constexpr ActionText kActionTexts[] = {
-    {"Next page", "Pagina urmatoare"},
-    {"Previous page", "Pagina anterioara"},
-    {"First page", "Prima pagina"},
-    {"Last page", "Ultima pagina"},
-    {"Fit width", "Potrivire la latime"},
-    {"Fit page", "Pagina intreaga"},
-    {"Zoom in", "Marire"},
-    {"Zoom out", "Micsorare"},
-    {"Portrait", "Portret"},
-    {"Landscape", "Peisaj"},
-    {"Show single page", "O pagina"},
-    {"Show facing pages", "Doua pagini"},
-    {"Show overview of all pages", "Toate paginile"},
-    {"Print", "Tiparire"},
-    {"Page setup", "Configurare pagina"},
-};
-
-void translateActions(QPrintPreviewDialog& dialog) {
-    for (QAction* a : dialog.findChildren<QAction*>()) {
-        for (const ActionText& t : kActionTexts) {
-            if (a->text() == QLatin1String(t.english)) {
-                a->setText(QString::fromLatin1(t.romanian));
-                a->setToolTip(QString::fromLatin1(t.romanian));
-                break;
-            }
-        }
-    }
-}
-
-}  // namespace
 
 void setUpPrinter(QPrinter& printer, const std::vector<Page>& pages) {
     printer.setFullPage(true);
@@ -134,7 +94,6 @@ void execPreview(const std::vector<Page>& pages, QWidget* parent, const QString&
         QObject::disconnect(a, &QAction::triggered, &dialog, nullptr);
         QObject::connect(a, &QAction::triggered, &dialog, print);
     }
-    translateActions(dialog);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     auto* printButton = new QPushButton(QStringLiteral("&Tipareste"), &dialog);

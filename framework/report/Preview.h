@@ -26,7 +26,8 @@ inline constexpr char kPrintDialogName[] = "printDialog";
 // closes it. Its print command (the button "Tipareste", which Tab reaches, Ctrl+P, or the
 // toolbar's print button) opens the print dialog through `dialogs` and paints the same pages on
 // the chosen printer (full page, no extra margins: the pages carry their own), then closes the
-// preview. The dialog's own commands are in Romanian where we name them.
+// preview. Qt's own texts are in Romanian once the program's translation is installed
+// (ui::installTranslations).
 void execPreview(const std::vector<Page>& pages, QWidget* parent, const QString& title, ui::Dialogs& dialogs);
 
 // The preview's print command: the print dialog over `printer` (shown through `dialogs`), the

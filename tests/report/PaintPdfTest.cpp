@@ -10,6 +10,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QTimer>
+#include <QTranslator>
 #include <filesystem>
 
 #include "PdfText.h"
@@ -19,6 +20,7 @@
 #include "framework/report/Preview.h"
 #include "framework/report/TextLayout.h"
 #include "framework/ui/QtDialogs.h"
+#include "framework/ui/Translations.h"
 
 namespace {
 
@@ -176,7 +178,11 @@ TEST(Preview, PrintsThePagesOnThePrinterAndOpensModally) {
         dialog->reject();
     });
     ui::QtDialogs boxes;  // the program's own: the preview really opens, modally
+    QTranslator* romanian = ui::installTranslations(*QCoreApplication::instance());  // as the program does
+    ASSERT_NE(romanian, nullptr);
     report::execPreview({page}, nullptr, "Proba", boxes);
+    QCoreApplication::removeTranslator(romanian);
+    delete romanian;
     EXPECT_TRUE(shown);
 }
 

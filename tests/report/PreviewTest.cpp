@@ -56,8 +56,9 @@ TEST(PreviewPrint, CtrlPTheButtonAndTheToolbarPrintThePagesOnTheChosenPrinter) {
          }},
         {"toolbar",
          [](QDialog& d) {
+             const QString print = QCoreApplication::translate("QPrintPreviewDialog", "Print");
              for (QAction* a : d.findChildren<QAction*>())
-                 if (a->text() == "Tiparire") return a->trigger();
+                 if (a->text() == print) return a->trigger();
              ADD_FAILURE() << "no print action in the toolbar";
          }},
     };
