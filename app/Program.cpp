@@ -13,6 +13,7 @@
 #include "framework/ui/Application.h"
 #include "framework/ui/Guard.h"
 #include "framework/ui/QtDialogs.h"
+#include "framework/ui/Translations.h"
 
 namespace app {
 
@@ -98,6 +99,7 @@ int run(int argc, char** argv) {
     if (noDisplay) qputenv("QT_QPA_PLATFORM", "offscreen");
 
     ui::Application application(argc, argv);
+    ui::installTranslations(application);  // Qt's print, page setup and file dialogs in Romanian
     // Also the title of the message boxes.
     QApplication::setApplicationName(QStringLiteral("I.T.M."));
 
