@@ -46,6 +46,7 @@ TfCulegereRanduri::TfCulegereRanduri(QWidget* parent)
 
     sb = new QScrollArea(this);
     sb->setObjectName(QStringLiteral("sb"));
+    sb->setAccessibleName(QStringLiteral("Pozitiile elementelor"));
     sb->setFrameShape(QFrame::NoFrame);
     sb->setWidgetResizable(false);
     QPalette p = sb->palette();
@@ -127,6 +128,8 @@ void TfCulegereRanduri::FormShow() {
         for (int c = 0; c < 2; ++c) {
             auto* e = new xmlEdit(content_);
             e->setObjectName(QStringLiteral("%1%2").arg(c == 0 ? "x" : "y").arg(i));
+            // Spoken as its row and its column: "cod - Pozitie x (mm)".
+            e->setAccessibleName(QStringLiteral("%1 - %2").arg(r.name, (c == 0 ? Label1 : Label2)->text()));
             e->setGeometry(c == 0 ? 248 : 368, top, 113, 21);
             e->setMaxTenths(maxima[c]);
             e->setPositionTenths(values[c]);

@@ -17,30 +17,31 @@ using testsupport::describe;
 using testsupport::focusedNodes;
 using testsupport::unnamedOrMiscast;
 using ui::Answer;
+using Lines = std::vector<std::string>;
 
 class Accessibility : public AppFixture {
   protected:
-    QStringList problems() { return unnamedOrMiscast(accessibleTree(&decl())); }
-    QStringList focusClaims() { return focusedNodes(accessibleTree(&decl())); }
-    static QString nameOf(QObject* o) {
-        return QAccessible::queryAccessibleInterface(o)->text(QAccessible::Name);
+    Lines problems() { return unnamedOrMiscast(accessibleTree(&decl())); }
+    Lines focusClaims() { return focusedNodes(accessibleTree(&decl())); }
+    static std::string nameOf(QObject* o) {
+        return QAccessible::queryAccessibleInterface(o)->text(QAccessible::Name).toStdString();
     }
 };
 
 TEST_F(Accessibility, EveryReachableControlHasANameAndItsRole) {
     start();
-    EXPECT_EQ(problems(), QStringList()) << "code entry";
+    EXPECT_EQ(problems(), Lines()) << "code entry";
     // In bankruptcy: the liquidator's fields are enabled too.
     enterCode(kFaliment);
     for (int sheet = 0; sheet < decl().pc->count(); ++sheet) {
         decl().pc->setCurrentIndex(sheet);
         settle();
-        EXPECT_EQ(problems(), QStringList()) << "editing, sheet " << sheet;
+        EXPECT_EQ(problems(), Lines()) << "editing, sheet " << sheet;
     }
     // The county box with its drop-down under it.
     fill(decl().jud, "CL");
     ASSERT_NE(decl().jud->dropDown(), nullptr);
-    EXPECT_EQ(problems(), QStringList()) << "county drop-down";
+    EXPECT_EQ(problems(), Lines()) << "county drop-down";
 }
 
 TEST_F(Accessibility, ControlsAreNamedAfterTheirLabels) {
@@ -88,7 +89,7 @@ TEST_F(Accessibility, ControlsAreNamedAfterTheirLabels) {
     for (const auto& c : cases) {
         QWidget* w = decl().findChild<QWidget*>(QString::fromLatin1(c.control));
         ASSERT_NE(w, nullptr) << c.control;
-        EXPECT_EQ(nameOf(w), QString::fromUtf8(c.name)) << c.control;
+        EXPECT_EQ(nameOf(w), c.name) << c.control;
     }
     // The label beside an edit is related to it, as the reader's "labelled by".
     const struct {
@@ -112,58 +113,58 @@ TEST_F(Accessibility, ControlsAreNamedAfterTheirLabels) {
     EXPECT_EQ(strip->role(), QAccessible::PageTabList);
     for (int i = 0; i < strip->childCount(); ++i)
         if (strip->child(i)->role() == QAccessible::PageTab) tabs << strip->child(i)->text(QAccessible::Name);
-    EXPECT_EQ(tabs, QStringList({"2000", "2001", "2002", "2003", "2004", "2005",
-                                 "Obligatii neachitate la 31 ianuarie 2006"}));
+    EXPECT_EQ(tabs.join(" | ").toStdString(),
+              "2000 | 2001 | 2002 | 2003 | 2004 | 2005 | Obligatii neachitate la 31 ianuarie 2006");
 }
 
 TEST_F(Accessibility, NameButtonIsDenumireAndDescribesTheNameShown) {
     start();
     enterCode(kAlfa);
     QAccessibleInterface* den = QAccessible::queryAccessibleInterface(decl().den);
-    EXPECT_EQ(den->text(QAccessible::Name), "Denumire");
-    EXPECT_EQ(den->text(QAccessible::Description), "S.C. ALFA S.R.L.");
+    EXPECT_EQ(den->text(QAccessible::Name).toStdString(), "Denumire");
+    EXPECT_EQ(den->text(QAccessible::Description).toStdString(), "S.C. ALFA S.R.L.");
     dialogs.expectConfirm("Renuntati la actualizarea datelor ?", Answer::Yes);
     press(Qt::Key_Escape);
     dialogs.verify();
     enterCode(kNew);
-    EXPECT_EQ(den->text(QAccessible::Name), "Denumire");
-    EXPECT_EQ(den->text(QAccessible::Description), "Click pentru stabilire denumire");
+    EXPECT_EQ(den->text(QAccessible::Name).toStdString(), "Denumire");
+    EXPECT_EQ(den->text(QAccessible::Description).toStdString(), "Click pentru stabilire denumire");
 }
 
 TEST_F(Accessibility, OnlyTheFocusedControlSaysItHasTheFocus) {
     start();
     const auto tree = accessibleTree(&decl());
     ASSERT_NE(testsupport::accessibleNodeOf(tree, focused()), nullptr);
-    EXPECT_EQ(focusClaims(), QStringList({describe(*testsupport::accessibleNodeOf(tree, focused()))}))
+    EXPECT_EQ(focusClaims(), Lines({describe(*testsupport::accessibleNodeOf(tree, focused())).toStdString()}))
         << "code entry";
     enterCode(kAlfa);
-    EXPECT_EQ(focusClaims(), QStringList({"button 'Denumire'"}));
+    EXPECT_EQ(focusClaims(), Lines({"button 'Denumire'"}));
 
     // The county box, its drop-down open under it on the county shown.
     fill(decl().jud, "CL");
     ASSERT_NE(decl().jud->dropDown(), nullptr);
     ASSERT_TRUE(decl().jud->dropDown()->isVisible());
-    EXPECT_EQ(focusClaims(), QStringList({"edit 'Judet'"}));
+    EXPECT_EQ(focusClaims(), Lines({"edit 'Judet'"}));
     // Down takes the focus into the drop-down: the list and its line, not the edit.
     press(Qt::Key_Down);
     ASSERT_EQ(focused(), decl().jud->dropDown());
-    const QStringList inList = focusClaims();
-    ASSERT_EQ(inList.size(), 2) << inList.join(", ").toStdString();
+    const Lines inList = focusClaims();
+    ASSERT_EQ(inList.size(), 2u) << ::testing::PrintToString(inList);
     EXPECT_EQ(inList[0], "list 'Judet'");
-    EXPECT_TRUE(inList[1].startsWith("list item '")) << inList[1].toStdString();
+    EXPECT_EQ(inList[1].rfind("list item '", 0), 0u) << inList[1];
     press(Qt::Key_Return);
     ASSERT_EQ(focused(), decl().jud);
-    EXPECT_EQ(focusClaims(), QStringList({"edit 'Judet'"}));
+    EXPECT_EQ(focusClaims(), Lines({"edit 'Judet'"}));
 
     // An amount on another sheet.
     decl().pc->setCurrentIndex(3);
     fill(decl().amounts[3][0], "5");
-    EXPECT_EQ(focusClaims(), QStringList({"edit 'Comision 0.25% 2003'"}));
+    EXPECT_EQ(focusClaims(), Lines({"edit 'Comision 0.25% 2003'"}));
     // The tab strip itself (the page control passes its focus to it): its current tab, no other.
     decl().pc->tabBar()->setFocus(Qt::BacktabFocusReason);
     settle();
     ASSERT_EQ(focused(), decl().pc->tabBar());
-    EXPECT_EQ(focusClaims(), QStringList({"panel 'Sume datorate pe ani'", "tab strip '2003'", "tab '2003'"}));
+    EXPECT_EQ(focusClaims(), Lines({"panel 'Sume datorate pe ani'", "tab strip '2003'", "tab '2003'"}));
 }
 
 TEST_F(Accessibility, HiddenDataGroupIsOutOfSightInCodeEntry) {
@@ -197,8 +198,8 @@ TEST_F(Accessibility, ComposerControlsAreNamed) {
             shown = true;
             auto& f = static_cast<app::TfDenumire&>(d);
             const auto tree = accessibleTree(&f);
-            EXPECT_EQ(unnamedOrMiscast(tree), QStringList());
-            EXPECT_EQ(focusedNodes(tree), QStringList({"radio button 'S.C.'"}));
+            EXPECT_EQ(unnamedOrMiscast(tree), Lines());
+            EXPECT_EQ(focusedNodes(tree), Lines({"radio button 'S.C.'"}));
             EXPECT_EQ(nameOf(f.den), "Denumire organizatie (fara prefix/sufix)");
             EXPECT_EQ(nameOf(f.rgp), "Prefix (forma de organizare)");
             EXPECT_EQ(nameOf(f.rgs), "Sufix (tipuri de societati comerciale)");

@@ -22,6 +22,7 @@ namespace {
 using testsupport::accessibleTree;
 using testsupport::focusedNodes;
 using testsupport::unnamedOrMiscast;
+using Lines = std::vector<std::string>;
 
 class OneProbe : public sys::DriveProbe {
   public:
@@ -44,9 +45,9 @@ class SelDisckAccessibility : public ::testing::Test {
         ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
         QApplication::processEvents();
     }
-    QStringList focusClaims() { return focusedNodes(accessibleTree(&dlg)); }
-    static QString nameOf(QObject* o) {
-        return QAccessible::queryAccessibleInterface(o)->text(QAccessible::Name);
+    Lines focusClaims() { return focusedNodes(accessibleTree(&dlg)); }
+    static std::string nameOf(QObject* o) {
+        return QAccessible::queryAccessibleInterface(o)->text(QAccessible::Name).toStdString();
     }
 
     OneProbe probe;
@@ -57,40 +58,40 @@ class SelDisckAccessibility : public ::testing::Test {
 
 TEST_F(SelDisckAccessibility, ControlsAreNamed) {
     show();
-    EXPECT_EQ(unnamedOrMiscast(accessibleTree(&dlg)), QStringList());
+    EXPECT_EQ(unnamedOrMiscast(accessibleTree(&dlg)), Lines());
     EXPECT_EQ(nameOf(dlg.lv), "Dispozitive");
     EXPECT_EQ(nameOf(dlg.GroupBox1), "Dispozitive");
     EXPECT_EQ(nameOf(dlg.Button1), "Salveaza !");
     EXPECT_EQ(nameOf(&dlg), "ITM");
     QAccessibleInterface* list = QAccessible::queryAccessibleInterface(dlg.lv);
     ASSERT_GE(list->childCount(), 1);
-    EXPECT_EQ(list->child(0)->text(QAccessible::Name), QString::fromStdString(stick.path().string() + "/"));
+    EXPECT_EQ(list->child(0)->text(QAccessible::Name).toStdString(), stick.path().string() + "/");
 }
 
 TEST_F(SelDisckAccessibility, OnlyTheFocusedControlSaysItHasTheFocus) {
     show();
-    const QString stickRoot = QString::fromStdString(stick.path().string() + "/");
-    const QString cardRoot = QString::fromStdString(card.path().string() + "/");
+    const std::string stickRoot = stick.path().string() + "/";
+    const std::string cardRoot = card.path().string() + "/";
     ASSERT_EQ(QApplication::focusWidget(), dlg.lv);
-    EXPECT_EQ(focusClaims(), QStringList({"list 'Dispozitive'", "list item '" + stickRoot + "'"}));
+    EXPECT_EQ(focusClaims(), Lines({"list 'Dispozitive'", "list item '" + stickRoot + "'"}));
 
     dlg.Button1->setFocus(Qt::TabFocusReason);
     QApplication::processEvents();
-    EXPECT_EQ(focusClaims(), QStringList({"button 'Salveaza !'"}));
+    EXPECT_EQ(focusClaims(), Lines({"button 'Salveaza !'"}));
     // A drive plugged in meanwhile is selected, and the button keeps the focus.
     probe.now.push_back({card.path().string() + "/", sys::DriveKind::Removable});
     dlg.Timer1Timer();
     ASSERT_EQ(dlg.lv->selectedItems().size(), 1);
-    EXPECT_EQ(dlg.lv->selectedItems().front()->text(), cardRoot);
-    EXPECT_EQ(focusClaims(), QStringList({"button 'Salveaza !'"}));
+    EXPECT_EQ(dlg.lv->selectedItems().front()->text().toStdString(), cardRoot);
+    EXPECT_EQ(focusClaims(), Lines({"button 'Salveaza !'"}));
 
     // Back in the list, the keys go on from the selected drive.
     dlg.lv->setFocus(Qt::BacktabFocusReason);
     QApplication::processEvents();
-    EXPECT_EQ(focusClaims(), QStringList({"list 'Dispozitive'", "list item '" + cardRoot + "'"}));
+    EXPECT_EQ(focusClaims(), Lines({"list 'Dispozitive'", "list item '" + cardRoot + "'"}));
     QTest::keyClick(dlg.lv, Qt::Key_Left);
     ASSERT_EQ(dlg.lv->selectedItems().size(), 1);
-    EXPECT_EQ(dlg.lv->selectedItems().front()->text(), stickRoot);
+    EXPECT_EQ(dlg.lv->selectedItems().front()->text().toStdString(), stickRoot);
 }
 
 }  // namespace

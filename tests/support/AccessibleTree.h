@@ -8,19 +8,8 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
-#include <ostream>
+#include <string>
 #include <vector>
-
-// Readable failure messages: texts as text, not as the bytes of their characters.
-inline void PrintTo(const QString& s, std::ostream* os) {
-    *os << '"' << s.toStdString() << '"';
-}
-inline void PrintTo(const QStringList& list, std::ostream* os) {
-    *os << '{';
-    for (qsizetype i = 0; i < list.size(); ++i)
-        *os << (i ? ", " : "") << '"' << list[i].toStdString() << '"';
-    *os << '}';
-}
 
 namespace testsupport {
 
@@ -103,18 +92,19 @@ inline QString describe(const AccessibleNode& n) {
     return QStringLiteral("%1 '%2'").arg(roleName(n.role), n.name);
 }
 
-// The nodes that say they have the keyboard focus, described.
-inline QStringList focusedNodes(const std::vector<AccessibleNode>& tree) {
-    QStringList out;
+// The nodes that say they have the keyboard focus, described (standard strings, which a failed
+// test prints as text).
+inline std::vector<std::string> focusedNodes(const std::vector<AccessibleNode>& tree) {
+    std::vector<std::string> out;
     for (const AccessibleNode& n : tree)
-        if (n.state.focused) out << describe(n);
+        if (n.state.focused) out.push_back(describe(n).toStdString());
     return out;
 }
 
 // What is wrong with the widgets a user can reach with the keyboard and sees: a node
 // without a name, a name with the accelerator's "&" or a caption's ":", or a role
 // other than the kind of control calls for. One line per finding.
-inline QStringList unnamedOrMiscast(const std::vector<AccessibleNode>& tree) {
+inline std::vector<std::string> unnamedOrMiscast(const std::vector<AccessibleNode>& tree) {
     QStringList out;
     for (const AccessibleNode& n : tree) {
         auto* w = qobject_cast<QWidget*>(n.object);
@@ -134,9 +124,12 @@ inline QStringList unnamedOrMiscast(const std::vector<AccessibleNode>& tree) {
         else if (w->inherits("QTabBar"))
             expected = QAccessible::PageTabList;
         if (n.role != expected)
-            out << n.path + QStringLiteral(": role %1, not %2").arg(int(n.role)).arg(int(expected));
+            out << n.path + QStringLiteral(": %1, not %2").arg(roleName(n.role), roleName(expected));
     }
-    return out;
+    std::vector<std::string> lines;
+    for (const QString& line : out)
+        lines.push_back(line.toStdString());
+    return lines;
 }
 
 }  // namespace testsupport
