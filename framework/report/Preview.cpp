@@ -3,13 +3,17 @@
 
 #include <QAction>
 #include <QBoxLayout>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QGraphicsView>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
@@ -22,6 +26,25 @@
 #include "framework/ui/Guard.h"
 
 namespace report {
+
+namespace {
+
+// Names for a screen reader where Qt's preview has none: the zoom and page number boxes (no
+// label stands beside them) and the pages themselves.
+void nameControls(QPrintPreviewDialog& dialog) {
+    const QComboBox* zoom = dialog.findChild<QComboBox*>();
+    for (QLineEdit* edit : dialog.findChildren<QLineEdit*>())
+        edit->setAccessibleName(zoom && edit == zoom->lineEdit() ? QStringLiteral("Marire")
+                                                                 : QStringLiteral("Pagina"));
+    const QString pagesName = QStringLiteral("Previzualizare");
+    if (auto* pages = dialog.findChild<QPrintPreviewWidget*>()) pages->setAccessibleName(pagesName);
+    if (auto* view = dialog.findChild<QGraphicsView*>()) {
+        view->setAccessibleName(pagesName);
+        view->viewport()->setAccessibleName(pagesName);
+    }
+}
+
+}  // namespace
 
 void setUpPrinter(QPrinter& printer, const std::vector<Page>& pages) {
     printer.setFullPage(true);
@@ -111,6 +134,7 @@ void execPreview(const std::vector<Page>& pages, QWidget* parent, const QString&
     QObject::connect(closeButton, &QPushButton::clicked, &dialog, &QDialog::reject);
     auto* shortcut = new QShortcut(QKeySequence::Print, &dialog);
     QObject::connect(shortcut, &QShortcut::activated, &dialog, print);
+    nameControls(dialog);
 
     dialogs.showModal(dialog);
 }
