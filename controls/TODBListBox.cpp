@@ -92,7 +92,7 @@ void TODBListBox::SetItemIndex(int index) {
         selectionModel()->clear();
     } else {
         const QModelIndex i = lines_->index(index);
-        setCurrentIndex(i);
+        ui::highlightItem(this, i);
         scrollTo(i);
     }
 }

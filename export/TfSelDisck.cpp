@@ -144,7 +144,7 @@ void TfSelDisck::Timer1Timer() {
     for (int i = lv->count() - 1; i >= 0; --i) {
         if (present(lv->item(i)->text())) continue;
         delete lv->takeItem(i);
-        if (lv->count() > 0) lv->setCurrentRow(0);
+        if (lv->count() > 0) ui::highlightItem(lv, lv->model()->index(0, 0));
     }
     // New drives are appended in the order found, each selected as it appears.
     for (const sys::Drive& d : found) {
@@ -153,7 +153,7 @@ void TfSelDisck::Timer1Timer() {
         auto* item = new QListWidgetItem(ImageList1[static_cast<size_t>(imageIndex(d.kind))], root, lv);
         item->setToolTip(root);
         item->setData(kImageIndexRole, imageIndex(d.kind));
-        lv->setCurrentItem(item);
+        ui::highlightItem(lv, lv->model()->index(lv->row(item), 0));
     }
     emptyHint->setVisible(lv->count() == 0);
 }

@@ -236,4 +236,17 @@ void currentItemOnlyWithFocus(QAbstractItemView* view) {
     new CurrentWithFocus(view);
 }
 
+void highlightItem(QAbstractItemView* view, const QModelIndex& index) {
+    if (view->hasFocus()) {
+        view->setCurrentIndex(index);
+        return;
+    }
+    QItemSelectionModel* model = view->selectionModel();
+    if (model->currentIndex().isValid()) {
+        const QSignalBlocker quiet(model);
+        model->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    }
+    model->select(index, QItemSelectionModel::ClearAndSelect);
+}
+
 }  // namespace ui

@@ -7,6 +7,7 @@
 
 class QAbstractItemView;
 class QLabel;
+class QModelIndex;
 class QWidget;
 
 namespace ui {
@@ -31,5 +32,11 @@ void installAccessibleTabBars();
 // the highlighted line is only selected, and it becomes the current one again when the
 // focus comes back. A current item the program sets meanwhile is kept as the selection.
 void currentItemOnlyWithFocus(QAbstractItemView* view);
+
+// Makes `index` the highlighted line of `view`: its current line while the view has the focus,
+// otherwise only its selected one. Qt announces a view's new current line to a screen reader as
+// the focused control, whether or not the view has the focus; a highlight the program moves
+// while the user types elsewhere must not be.
+void highlightItem(QAbstractItemView* view, const QModelIndex& index);
 
 }  // namespace ui

@@ -4,6 +4,7 @@
 // the focus, and the data group out of sight in code entry.
 #include <QAccessible>
 #include <QRadioButton>
+#include <QSignalSpy>
 #include <QTabBar>
 
 #include "AccessibleTree.h"
@@ -140,10 +141,16 @@ TEST_F(Accessibility, OnlyTheFocusedControlSaysItHasTheFocus) {
     enterCode(kAlfa);
     EXPECT_EQ(focusClaims(), Lines({"button 'Denumire'"}));
 
-    // The county box, its drop-down open under it on the county shown.
-    fill(decl().jud, "CL");
+    // The county box, its drop-down open under it on the county typed; the line the drop-down
+    // moves to as the user types is not announced as focused (Qt announces every new current line).
+    fill(decl().jud, "B");
     ASSERT_NE(decl().jud->dropDown(), nullptr);
     ASSERT_TRUE(decl().jud->dropDown()->isVisible());
+    QSignalSpy currentMoves(decl().jud->dropDown()->selectionModel(), &QItemSelectionModel::currentChanged);
+    type("R");
+    EXPECT_EQ(decl().jud->text().toStdString(), "BRAILA");
+    EXPECT_EQ(decl().jud->dropDown()->itemText(decl().jud->dropDown()->ItemIndex()).toStdString(), "BRAILA");
+    EXPECT_EQ(currentMoves.count(), 0);
     EXPECT_EQ(focusClaims(), Lines({"edit 'Judet'"}));
     // Down takes the focus into the drop-down: the list and its line, not the edit.
     press(Qt::Key_Down);

@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -80,7 +81,9 @@ TEST_F(SelDisckAccessibility, OnlyTheFocusedControlSaysItHasTheFocus) {
     EXPECT_EQ(focusClaims(), Lines({"button 'Salveaza !'"}));
     // A drive plugged in meanwhile is selected, and the button keeps the focus.
     probe.now.push_back({card.path().string() + "/", sys::DriveKind::Removable});
+    QSignalSpy currentMoves(dlg.lv->selectionModel(), &QItemSelectionModel::currentChanged);
     dlg.Timer1Timer();
+    EXPECT_EQ(currentMoves.count(), 0) << "a new current drive is announced as focused";
     ASSERT_EQ(dlg.lv->selectedItems().size(), 1);
     EXPECT_EQ(dlg.lv->selectedItems().front()->text().toStdString(), cardRoot);
     EXPECT_EQ(focusClaims(), Lines({"button 'Salveaza !'"}));

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -146,6 +147,26 @@ TEST_F(AccessibleItemView, CurrentLineHasTheFocusOnlyWithTheView) {
     EXPECT_EQ(focusedChildren(list), QStringList());
     ASSERT_EQ(list->selectedItems().size(), 1);
     EXPECT_EQ(list->selectedItems().front()->text(), "ARGES");
+}
+
+TEST_F(AccessibleItemView, HighlightMovedWithoutTheFocusMakesNoCurrentLine) {
+    auto* list = new QListWidget(&window);
+    list->addItems({QStringLiteral("ALBA"), QStringLiteral("ARAD")});
+    layout->addWidget(edit);
+    layout->addWidget(list);
+    show();
+    focus(edit);
+    // Qt announces every new current line as focused: none may come while the edit has the focus.
+    QSignalSpy currentMoves(list->selectionModel(), &QItemSelectionModel::currentChanged);
+    ui::highlightItem(list, list->model()->index(1, 0));
+    EXPECT_EQ(currentMoves.count(), 0);
+    ASSERT_EQ(list->selectedItems().size(), 1);
+    EXPECT_EQ(list->selectedItems().front()->text().toStdString(), "ARAD");
+
+    focus(list);
+    ui::highlightItem(list, list->model()->index(0, 0));
+    EXPECT_EQ(list->currentRow(), 0) << "with the focus, the highlighted line is the current one";
+    EXPECT_EQ(list->selectedItems().front()->text().toStdString(), "ALBA");
 }
 
 }  // namespace
