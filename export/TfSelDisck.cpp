@@ -156,6 +156,8 @@ void TfSelDisck::Timer1Timer() {
         ui::highlightItem(lv, lv->model()->index(lv->row(item), 0));
     }
     emptyHint->setVisible(lv->count() == 0);
+    // The hint lies over the list, out of a screen reader's reach: the empty list says it instead.
+    lv->setAccessibleDescription(lv->count() == 0 ? emptyHint->text().replace(u'\n', u' ') : QString());
 }
 
 void TfSelDisck::lvDblClick() {

@@ -30,11 +30,11 @@ namespace report {
 namespace {
 
 // Names for a screen reader where Qt's preview has none: the zoom and page number boxes (no
-// label stands beside them) and the pages themselves.
+// label stands beside them; the zoom buttons are "Marire" and "Micsorare") and the pages themselves.
 void nameControls(QPrintPreviewDialog& dialog) {
     const QComboBox* zoom = dialog.findChild<QComboBox*>();
     for (QLineEdit* edit : dialog.findChildren<QLineEdit*>())
-        edit->setAccessibleName(zoom && edit == zoom->lineEdit() ? QStringLiteral("Marire")
+        edit->setAccessibleName(zoom && edit == zoom->lineEdit() ? QStringLiteral("Procent de marire")
                                                                  : QStringLiteral("Pagina"));
     const QString pagesName = QStringLiteral("Previzualizare");
     if (auto* pages = dialog.findChild<QPrintPreviewWidget*>()) pages->setAccessibleName(pagesName);

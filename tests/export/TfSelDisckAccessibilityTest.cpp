@@ -97,4 +97,14 @@ TEST_F(SelDisckAccessibility, OnlyTheFocusedControlSaysItHasTheFocus) {
     EXPECT_EQ(dlg.lv->selectedItems().front()->text().toStdString(), stickRoot);
 }
 
+TEST_F(SelDisckAccessibility, AnEmptyListSaysWhyItIsEmpty) {
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(dlg.lv);
+    EXPECT_EQ(list->text(QAccessible::Description).toStdString(), "");
+    probe.now.clear();
+    dlg.Timer1Timer();
+    ASSERT_EQ(dlg.lv->count(), 0);
+    EXPECT_EQ(list->text(QAccessible::Description).toStdString(),
+              "Nu este conectat niciun dispozitiv amovibil. Introduceti un stick de memorie sau o discheta.");
+}
+
 }  // namespace

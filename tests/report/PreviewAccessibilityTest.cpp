@@ -44,7 +44,7 @@ TEST(PreviewAccessibility, EveryControlTheKeyboardReachesIsNamed) {
                 if (e != zoom->lineEdit()) page = e;
             ASSERT_NE(page, nullptr);
             EXPECT_EQ(nameOf(page), "Pagina");
-            EXPECT_EQ(nameOf(zoom->lineEdit()), "Marire");
+            EXPECT_EQ(nameOf(zoom->lineEdit()), "Procent de marire");
             auto* pages = preview.findChild<QPrintPreviewWidget*>();
             ASSERT_NE(pages, nullptr);
             EXPECT_EQ(nameOf(pages), "Previzualizare");
