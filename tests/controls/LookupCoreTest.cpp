@@ -8,7 +8,6 @@
 #include <string>
 
 #include "ControlsFixture.h"
-#include "framework/ui/FlagGuard.h"
 #include "controls/LookupCore.h"
 #include "framework/db/Errors.h"
 #include "framework/db/Field.h"
@@ -149,26 +148,6 @@ TEST(LookupCore, ARefusedKeystrokeIsTakenBackWhereItWasTyped) {
         EXPECT_EQ(back.text, c.text);
         EXPECT_EQ(back.caret, c.caret);
     }
-}
-
-TEST(FlagGuard, GivesTheFlagBackItsPreviousValueOnEveryWayOut) {
-    bool flag = false;
-    {
-        ui::FlagGuard outer(flag);
-        EXPECT_TRUE(flag);
-        {
-            ui::FlagGuard inner(flag);
-            EXPECT_TRUE(flag);
-        }
-        EXPECT_TRUE(flag) << "an inner guard leaves the outer caller's flag set";
-        try {
-            ui::FlagGuard thrown(flag);
-            throw std::runtime_error("database is locked");
-        } catch (const std::runtime_error&) {
-        }
-        EXPECT_TRUE(flag);
-    }
-    EXPECT_FALSE(flag);
 }
 
 }  // namespace

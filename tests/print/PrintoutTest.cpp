@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "../report/PdfText.h"
+#include "PdfText.h"
 #include "PrintFixture.h"
 #include "framework/report/PdfOutput.h"
 #include "framework/report/TextLayout.h"

@@ -9,7 +9,7 @@
 #include <fstream>
 
 #include "../print/PrintFixture.h"
-#include "../report/PdfText.h"
+#include "PdfText.h"
 #include "RunCli.h"
 
 namespace {

@@ -22,7 +22,7 @@
 #include <thread>
 
 #include "../print/PrintFixture.h"
-#include "../report/PdfText.h"
+#include "PdfText.h"
 #include "RunCli.h"
 
 namespace {
