@@ -23,14 +23,6 @@ bool isAmountColumn(std::string_view column) {
 
 namespace {
 
-std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
-    return s;
-}
-
 // A stored value short and plain enough to quote in a message; a long text or the bytes of a
 // blob are left out.
 bool quotable(std::string_view s) {
@@ -64,7 +56,7 @@ std::optional<std::int64_t> wholeAmount(const db::Value& value) {
                     return static_cast<std::int64_t>(d);
                 return std::nullopt;
             },
-            [](const std::string& s) -> std::optional<std::int64_t> { return db::parseInteger(trimmed(s)); }},
+            [](const std::string& s) -> std::optional<std::int64_t> { return db::parseInteger(db::trimBlanks(s)); }},
         value);
 }
 

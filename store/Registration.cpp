@@ -4,6 +4,7 @@
 
 #include "framework/db/Field.h"
 #include "framework/db/RecordSet.h"
+#include "framework/db/Value.h"
 #include "store/CodFiscal.h"
 
 namespace store {
@@ -49,10 +50,7 @@ namespace {
 
 // An edit's text as an integer, as the window's conversion reads it (blanks around, an optional sign).
 std::optional<int> integerText(std::string_view text) {
-    while (!text.empty() && text.front() == ' ')
-        text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ')
-        text.remove_suffix(1);
+    text = db::trimBlanks(text);
     int value = 0;
     const char* first = text.data();
     if (!text.empty() && text.front() == '+') ++first;

@@ -155,20 +155,26 @@ void BM_EnterStoredCode(benchmark::State& state) {
     }
 }
 
+// Opens a stored organisation with Enter and changes its street, ready for the registration.
+void openForRegistration(app::TDecl& w, const QString& code, std::size_t n) {
+    typeCode(w, code);
+    pressKey(w.cui, Qt::Key_Return);
+    settle();
+    w.str->setFocus();
+    w.str->setText(QStringLiteral("STRADA %1").arg(n));
+    w.str->setModified(true);
+    w.Button1->setFocus();
+    settle();
+}
+
 void BM_Registration(benchmark::State& state) {
     Running& r = running(static_cast<int>(state.range(0)));
     app::TDecl& w = r.program->Decl();
     std::size_t i = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        typeCode(w, r.codes[i++ % r.codes.size()]);
-        pressKey(w.cui, Qt::Key_Return);
-        settle();
-        w.str->setFocus();
-        w.str->setText(QStringLiteral("STRADA %1").arg(i));
-        w.str->setModified(true);
-        w.Button1->setFocus();
-        settle();
+        openForRegistration(w, r.codes[i % r.codes.size()], i + 1);
+        ++i;
         state.ResumeTiming();
         w.Button1Click();
         state.PauseTiming();
@@ -241,14 +247,8 @@ void BM_FirstRegistrationOfTheDay(benchmark::State& state) {
         app::TDecl& w = r.program->Decl();
         w.activateWindow();
         if (!QTest::qWaitForWindowActive(&w)) state.SkipWithError("not active");
-        typeCode(w, r.codes[i++ % r.codes.size()]);
-        pressKey(w.cui, Qt::Key_Return);
-        settle();
-        w.str->setFocus();
-        w.str->setText(QStringLiteral("STRADA %1").arg(i));
-        w.str->setModified(true);
-        w.Button1->setFocus();
-        settle();
+        openForRegistration(w, r.codes[i % r.codes.size()], i + 1);
+        ++i;
         state.ResumeTiming();
         w.Button1Click();
         state.PauseTiming();

@@ -55,14 +55,6 @@ double Field::asFloat() const {
 
 namespace {
 
-std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
-    return s;
-}
-
 bool isIntegerLiteral(std::string_view t) {
     if (!t.empty() && (t.front() == '-' || t.front() == '+')) t.remove_prefix(1);
     return !t.empty() && t.find_first_not_of("0123456789") == std::string_view::npos;
@@ -87,7 +79,7 @@ Value numberValue(double d) {
 
 Value numberFromText(const std::string& s, std::string_view fieldName) {
     if (s.empty()) return std::monostate{};
-    const std::string_view t = trimmed(s);
+    const std::string_view t = trimBlanks(s);
     if (auto i = parseInteger(t)) return *i;
     if (isIntegerLiteral(t)) throw ConvertError::doesNotFit(s, fieldName);
     auto d = parseFloat(t);

@@ -66,6 +66,8 @@ inline int compareFoldedAt(std::string_view a, std::string_view b, size_t i) {
     return x == y ? 0 : (x < y ? -1 : 1);
 }
 
+}  // namespace
+
 std::string_view trimBlanks(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
         s.remove_prefix(1);
@@ -73,8 +75,6 @@ std::string_view trimBlanks(std::string_view s) {
         s.remove_suffix(1);
     return s;
 }
-
-}  // namespace
 
 std::string formatNumber(double x) {
     if (std::isnan(x)) return "NAN";

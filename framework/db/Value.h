@@ -33,6 +33,8 @@ std::string formatNumber(double x);
 // for floats a '.' fraction and an exponent); blanks around a float are allowed,
 // a text of blanks is not a number. Never depends on the process locale.
 std::optional<std::int64_t> parseInteger(std::string_view text);
+// The text without the blanks and tabs at both ends.
+std::string_view trimBlanks(std::string_view text);
 std::optional<double> parseFloat(std::string_view text);
 
 // The value as it reads in a text: NULL -> "", numbers in general format.

@@ -32,14 +32,6 @@ QString wholeText(__int128 value, const QString& mask) {
     return negative ? QLatin1Char('-') + digits : digits;
 }
 
-std::string_view trimmedBlanks(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
-    return s;
-}
-
 }  // namespace
 
 QString formatGeneral(double value) {
@@ -108,7 +100,7 @@ struct Report::Sums {
                 // amounts a database keeps in text columns add up rather than join.
                 const std::string text = f.asString();
                 formula::setS(values[i], text);
-                if (const auto whole = db::parseInteger(trimmedBlanks(text))) {
+                if (const auto whole = db::parseInteger(db::trimBlanks(text))) {
                     wholes[i] = *whole;
                     isWhole[i] = 1;
                 }
@@ -125,7 +117,7 @@ struct Report::Sums {
             } else if (const auto* s = std::get_if<std::string>(&v)) {
                 // A number stored as text in a numeric column counts as that number; another
                 // text is left for the formula to judge.
-                if (const auto whole = db::parseInteger(trimmedBlanks(*s)))
+                if (const auto whole = db::parseInteger(db::trimBlanks(*s)))
                     setWhole(i, *whole);
                 else if (const auto x = db::parseFloat(*s))
                     formula::setN(values[i], *x);
