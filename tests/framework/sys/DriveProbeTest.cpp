@@ -138,8 +138,12 @@ std::string scanInChild(FakeMachine& m) {
     if (child == 0) {
         close(fds[0]);
         alarm(10);
+        // A cap on the address space catches growth without end; AddressSanitizer reserves
+        // terabytes of it up front, so there the alarm alone has to do.
+#if !defined(__SANITIZE_ADDRESS__)
         struct rlimit memory = {1u << 30, 1u << 30};
         setrlimit(RLIMIT_AS, &memory);
+#endif
         std::string roots;
         try {
             for (const Drive& d : m.drives())
