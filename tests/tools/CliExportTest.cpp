@@ -8,30 +8,22 @@
 #include <sstream>
 
 #include "Commands.h"
+#include "RunCli.h"
 #include "DeclarationDb.h"
 #include "Options.h"
 #include "export/ExportLine.h"
 
 namespace {
 
+using testsupport::CliRun;
+
 namespace fs = std::filesystem;
 
-struct ExportRun {
-    int status;
-    std::string out, err;
-};
 
-ExportRun run(int (*command)(const cli::Args&, std::ostream&, std::ostream&), cli::Args args) {
-    std::ostringstream out, err;
-    const int status = command(args, out, err);
-    return {status, out.str(), err.str()};
-}
+constexpr auto& run = testsupport::runCommand;
 
 std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return testsupport::readWholeFile(p.string());
 }
 
 // The export line of one stored organisation, as the window builds it.
@@ -55,7 +47,7 @@ class CliExport : public ::testing::Test {
 
 TEST_F(CliExport, OneOrganisation) {
     std::ofstream(drive.path() / "itmdi.txt", std::ios::binary) << "30,old\r\n999,other\n";
-    const ExportRun r = run(cli::cmdExport, {"30", "--to", dir, "--db", db.path});
+    const CliRun r = run(cli::cmdExport, {"30", "--to", dir, "--db", db.path});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "");
     const std::string expected = "999,other\r\n" + lineOf(db.path, "30") + "\r\n";
@@ -65,7 +57,7 @@ TEST_F(CliExport, OneOrganisation) {
 }
 
 TEST_F(CliExport, UnknownCodeWritesNothing) {
-    const ExportRun r = run(cli::cmdExport, {"31", "--to", dir, "--db", db.path});
+    const CliRun r = run(cli::cmdExport, {"31", "--to", dir, "--db", db.path});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "Firma cu codul fiscal 31 nu exista in baza de date.\n");
     EXPECT_TRUE(fs::is_empty(drive.path()));
@@ -90,7 +82,7 @@ TEST_F(CliExport, DuplicatedCodeWritesNothing) {
         {cli::cmdExport, {"30", "--to", dir, "--db", db.path}, {thirty, tail}, {hundred}},
     };
     for (const Case& c : cases) {
-        const ExportRun r = run(c.command, c.args);
+        const CliRun r = run(c.command, c.args);
         EXPECT_EQ(r.status, 1) << r.err;
         for (const std::string& text : c.named) EXPECT_NE(r.err.find(text), std::string::npos) << r.err;
         for (const std::string& text : c.notNamed) EXPECT_EQ(r.err.find(text), std::string::npos) << r.err;
@@ -106,7 +98,7 @@ TEST_F(CliExport, DuplicatedCodeWritesNothing) {
 // Nothing to export is said as print-all says nothing to print: on standard error, exit status 1.
 TEST_F(CliExport, EmptyDatabaseWritesNothing) {
     db.exec("delete from firme");
-    const ExportRun r = run(cli::cmdExportAll, {"--to", dir, "--db", db.path});
+    const CliRun r = run(cli::cmdExportAll, {"--to", dir, "--db", db.path});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "Nu exista nicio firma in baza de date; nu a fost scris nimic.\n");
@@ -119,7 +111,7 @@ TEST_F(CliExport, DatabaseThatCannotBeOpened) {
     for (auto command : {cli::cmdExport, cli::cmdExportAll}) {
         cli::Args args{"--to", dir, "--db", missing};
         if (command == cli::cmdExport) args.push_back("30");
-        const ExportRun r = run(command, args);
+        const CliRun r = run(command, args);
         EXPECT_EQ(r.status, 2);
         EXPECT_TRUE(r.err.starts_with("Baza de date " + missing + " nu poate fi deschisa: ")) << r.err;
     }
@@ -128,12 +120,12 @@ TEST_F(CliExport, DatabaseThatCannotBeOpened) {
 
 TEST_F(CliExport, FailedWriteIsStatusTwo) {
     for (const std::string& target : {dir + "/missing-folder", std::string("/proc")}) {
-        const ExportRun r = run(cli::cmdExport, {"30", "--to", target, "--db", db.path});
+        const CliRun r = run(cli::cmdExport, {"30", "--to", target, "--db", db.path});
         EXPECT_EQ(r.status, 2) << target;
         EXPECT_TRUE(r.err.starts_with("Salvarea nu poate fi efectuata!.\n")) << r.err;
     }
     fs::create_directory(drive.path() / "itmdi.txt");  // cannot be read: nothing is written
-    const ExportRun r = run(cli::cmdExport, {"30", "--to", dir, "--db", db.path});
+    const CliRun r = run(cli::cmdExport, {"30", "--to", dir, "--db", db.path});
     EXPECT_EQ(r.status, 2);
     EXPECT_FALSE(fs::exists(drive.path() / "Rez"));
 }
@@ -142,7 +134,7 @@ TEST_F(CliExport, RefusedCharacterIsStatusOne) {
     db.exec(
         "update firme set loc = 'K\xC3\x98"
         "BENHAVN' where cui = '100'");
-    ExportRun r = run(cli::cmdExport, {"100", "--to", dir, "--db", db.path});
+    CliRun r = run(cli::cmdExport, {"100", "--to", dir, "--db", db.path});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("(U+00D8) din campul loc"), std::string::npos) << r.err;
     r = run(cli::cmdExportAll, {"--to", dir, "--db", db.path});
@@ -153,7 +145,7 @@ TEST_F(CliExport, RefusedCharacterIsStatusOne) {
 TEST_F(CliExport, AllAtOnceAsOneByOneInCodeOrder) {
     const std::string old = "2,old\r\n555,kept\r\nnoise\r\n";
     std::ofstream(drive.path() / "itmdi.txt", std::ios::binary) << old;
-    const ExportRun r = run(cli::cmdExportAll, {"--to=" + dir, "--db=" + db.path});
+    const CliRun r = run(cli::cmdExportAll, {"--to=" + dir, "--db=" + db.path});
     ASSERT_EQ(r.status, 0) << r.err;
 
     testsupport::TempDir other;
@@ -171,7 +163,7 @@ TEST_F(CliExport, AllAtOnceAsOneByOneInCodeOrder) {
 TEST_F(CliExport, DatabaseOfTheWorkingDirectory) {
     const fs::path before = fs::current_path();
     fs::current_path(db.dir.path());
-    const ExportRun r = run(cli::cmdExport, {"30", "--to", dir});
+    const CliRun r = run(cli::cmdExport, {"30", "--to", dir});
     fs::current_path(before);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(fs::exists(drive.path() / "itmdi.txt"));

@@ -21,17 +21,10 @@ namespace {
 namespace fs = std::filesystem;
 using testsupport::CliRun;
 
-CliRun run(int (*command)(const cli::Args&, std::ostream&, std::ostream&), cli::Args args) {
-    std::ostringstream out, err;
-    const int status = command(args, out, err);
-    return {status, out.str(), err.str()};
-}
+constexpr auto& run = testsupport::runCommand;
 
 std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return testsupport::readWholeFile(p.string());
 }
 
 // The export line of an organisation with its code, name and first amount, the other columns as

@@ -13,18 +13,12 @@
 
 namespace {
 
+using testsupport::CliRun;
+
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int status;
-    std::string out, err;
-};
 
-Outcome run(int (*command)(const cli::Args&, std::ostream&, std::ostream&), cli::Args args) {
-    std::ostringstream out, err;
-    const int status = command(args, out, err);
-    return {status, out.str(), err.str()};
-}
+constexpr auto& run = testsupport::runCommand;
 
 class CliSafekeeping : public ::testing::Test {
   protected:
@@ -35,7 +29,7 @@ class CliSafekeeping : public ::testing::Test {
 
 TEST_F(CliSafekeeping, BackupThenRestoreGivesTheSameDeclarations) {
     const std::string copy = out.file("copie.itm");
-    Outcome r = run(cli::cmdBackup, {"--to", copy, "--db", db.path});
+    CliRun r = run(cli::cmdBackup, {"--to", copy, "--db", db.path});
     ASSERT_EQ(r.status, 0) << r.err;
     db.exec("delete from firme where cui = '27'");
     ASSERT_EQ(db.count(), 1);
@@ -84,7 +78,7 @@ TEST_F(CliSafekeeping, RefusedInputsChangeNothing) {
         SCOPED_TRACE(c.name);
         cli::Args args = c.args;
         args.insert(args.end(), {"--db", db.path});
-        Outcome r;
+        CliRun r;
         try {
             r = run(c.command, args);
         } catch (const std::exception& e) {  // the dispatch's exit status 2 with the message
@@ -100,7 +94,7 @@ TEST_F(CliSafekeeping, RefusedInputsChangeNothing) {
     // While the window holds the database: refused, nothing changed.
     {
         db::DatabaseLock window(db.path);
-        const Outcome r = run(cli::cmdRestore, {good, "--db", db.path});
+        const CliRun r = run(cli::cmdRestore, {good, "--db", db.path});
         EXPECT_EQ(r.status, 2);
         EXPECT_NE(r.err.find("este deschisa de alt exemplar al programului"), std::string::npos) << r.err;
         EXPECT_EQ(testsupport::readWholeFile(db.path), before);

@@ -9,6 +9,8 @@
 
 #include <fstream>
 #include <iterator>
+#include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -53,6 +55,14 @@ inline CliRun runCli(const std::vector<std::string>& args, const std::string& cw
     waitpid(pid, &status, 0);
     return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status),
             outPath.empty() ? readWholeFile(out) : "", readWholeFile(err)};
+}
+
+// Runs a command's function in this process with `args`, its output streams read back.
+inline CliRun runCommand(int (*command)(const std::vector<std::string>&, std::ostream&, std::ostream&),
+                         const std::vector<std::string>& args) {
+    std::ostringstream out, err;
+    const int status = command(args, out, err);
+    return {status, out.str(), err.str()};
 }
 
 }  // namespace testsupport
