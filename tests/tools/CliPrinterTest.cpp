@@ -31,54 +31,12 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-// Runs a program with extra environment variables, standard output and error to files; ends
-// it when it has not finished within `limit` (status -1 then), so a hang fails the test
-// instead of stopping the run.
-struct ProgramRun {
-    int status;
-    std::string out, err;
-};
+using ProgramRun = testsupport::CliRun;
+
+// A program run with extra environment variables, ended when it has not finished within `limit`.
 ProgramRun runWithin(std::vector<std::string> words, const std::vector<std::string>& env, const std::string& cwd,
-              std::chrono::milliseconds limit) {
-    testsupport::TempDir io;
-    const std::string out = io.file("out"), err = io.file("err");
-    std::vector<char*> argv;
-    for (std::string& w : words)
-        argv.push_back(w.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> vars(env);
-    for (char** e = environ; *e; ++e) {
-        const std::string var(*e);
-        const bool replaced = std::any_of(env.begin(), env.end(), [&](const std::string& v) {
-            return var.compare(0, v.find('=') + 1, v, 0, v.find('=') + 1) == 0;
-        });
-        if (!replaced) vars.push_back(var);
-    }
-    std::vector<char*> envp;
-    for (std::string& v : vars)
-        envp.push_back(v.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return {-2, "", "cannot start " + words[0]};
-    int status = 0;
-    const auto deadline = Clock::now() + limit;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        if (Clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            return {-1, testsupport::readWholeFile(out), testsupport::readWholeFile(err) + "(did not finish)"};
-        }
-        std::this_thread::sleep_for(10ms);
-    }
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), testsupport::readWholeFile(out),
-            testsupport::readWholeFile(err)};
+                     std::chrono::milliseconds limit) {
+    return testsupport::runProgramWithin(std::move(words), env, cwd, {}, limit);
 }
 
 // A port of 127.0.0.1 that nothing listens on (free when asked).
